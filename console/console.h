@@ -1,0 +1,86 @@
+#pragma once
+// The text console: the screen with its cursor, colours, wrapping and scrolling; numbers as text;
+// the keyboard poll; the bell; the break trap; the clock; the random numbers; the screen modes;
+// and the line input. Texts are strings of code-page-437 bytes.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/host.h"
+
+namespace console {
+
+class Console {
+ public:
+  explicit Console(Host& host);
+
+  Host& host() { return host_; }
+
+  // Screen modes.
+  void textMode(int colourSwitch, int page);
+  void setWidth(int columns);
+  void hideKeyBar();
+  int width() const;
+
+  // Colours and cursor. A value left out keeps its current one.
+  void setColor(std::optional<int> foreground, std::optional<int> background = std::nullopt,
+                std::optional<int> border = std::nullopt);
+  void locate(std::optional<int> row, std::optional<int> column = std::nullopt);
+  void clear();
+  int cursorRow() const;
+  int cursorColumn() const;  // width + 1 while a wrap is pending
+
+  // Writing.
+  void write(const std::string& text);
+  void writeLine(const std::string& text);
+  void spaces(int count);
+  void tab(int column);
+
+  // Numbers as text: sign or blank, up to 7 significant digits; formatNumber adds one blank.
+  static std::string numberText(float value);
+  static std::string formatNumber(float value);
+
+  // Keyboard: "" when no key waits; one character, or code 0 and the scan code.
+  std::string inkey();
+  void beep();
+  void trapBreak(uint8_t shift, uint8_t scanCode, std::function<void()> handler);
+
+  // Clock.
+  float timer();
+  std::string timeOfDay();
+  // Waits `seconds` measured on timer(), also across midnight; polls the keyboard meanwhile
+  // (keys wait in the buffer) and answers the break key.
+  void waitSeconds(double seconds);
+
+  // Random numbers.
+  void randomize(double seed);
+  float rnd();
+  uint32_t randomState() const { return randomState_; }
+
+  // Line input: the prompt and "? ", the line editor, and the answer taken out of the line.
+  std::string inputLine(const std::string& prompt);
+
+ private:
+  friend class Graphics;
+  friend class LineEditor;
+
+  void writeText(const std::string& text, bool fitRule);
+  void putCharacter(uint8_t code);
+  void newline();
+  void scrollUp();
+  uint8_t attribute() const;
+  void drawGlyphCell(int row, int column, uint8_t code);  // graphics screen text
+  void clearTextRows();
+
+  Host& host_;
+  int foreground_ = 7;
+  int background_ = 0;
+  bool colourSwitchSet_ = false;  // whether textMode has been asked for the present colour switch
+  int colourSwitch_ = 1;
+  int page_ = 0;
+  bool keyBarShown_ = false;
+  uint32_t randomState_ = 0x050000;
+};
+
+}  // namespace console

@@ -1,0 +1,44 @@
+#pragma once
+// The deterministic headless backend: a virtual clock, keys from a script, screen, sound and
+// state dumps on an output stream. Every test runs on it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::headless {
+
+struct Script;  // parsed script, see script.h
+
+class HeadlessPlatform : public Platform {
+ public:
+  // `startOfDayMicros`: the virtual clock's start, microseconds after midnight.
+  HeadlessPlatform(std::shared_ptr<const Script> script, int64_t startOfDayMicros, std::ostream& out,
+                   std::ostream& err);
+  ~HeadlessPlatform() override;
+
+  // Supplies the `state` command's lines (name=value), set by the program that runs the game.
+  void setStateProvider(std::function<std::string()> provider);
+
+  int64_t clockMicros() override;
+  void pollKeys(KeySink& sink) override;
+  void idle() override;
+  void sleepMicros(int64_t micros) override;
+  void present(const Frame& frame) override;
+  bool attachSound(SoundSource* source) override;
+  void soundEvent(const SoundEvent& event) override;
+  std::optional<int> quitRequested() override;
+
+  // Virtual time since the run began.
+  int64_t elapsedMicros() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::headless

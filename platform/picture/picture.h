@@ -1,0 +1,41 @@
+#pragma once
+// One picture code for every backend: turns the display memory into the 640 x 400 image that the
+// window shows (text at 8 x 16 glyphs, 40 columns doubled in width, graphics doubled both ways).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+
+namespace picture {
+
+inline constexpr int kImageWidth = 640;
+inline constexpr int kImageHeight = 400;
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The 16 colours of the text palette.
+Rgb paletteColour(int colour);
+
+struct Image {
+  int width = kImageWidth;
+  int height = kImageHeight;
+  std::vector<Rgb> pixels = std::vector<Rgb>(static_cast<size_t>(kImageWidth) * kImageHeight);
+  Rgb& at(int x, int y) { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  const Rgb& at(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+
+// Composes `frame` into `image` (640 x 400). `blinkVisible` is the phase of blinking cells
+// (false: they show only their background); `cursorVisible` the phase of the text cursor.
+void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, Image& image);
+
+// Writes `image` as a PNG file through a temporary name and a rename, so that a failed write
+// leaves nothing behind. On failure returns false with a reason in `error`.
+bool writePng(const std::string& path, const Image& image, std::string& error);
+
+}  // namespace picture

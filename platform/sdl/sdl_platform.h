@@ -1,0 +1,19 @@
+#pragma once
+// The window backend: an SDL2 window with the true look, audio and the full keyboard.
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform::sdl {
+
+struct WindowOptions {
+  int scale = 0;            // 0: the largest integer scale that fits the desktop
+  bool fullscreen = false;
+  bool aspectCorrection = true;  // 4:3
+};
+
+// Opens the window and the audio device. Without a display prints one line on standard error
+// that names --headless and returns nullptr.
+std::unique_ptr<Platform> openWindow(const WindowOptions& options);
+
+}  // namespace platform::sdl

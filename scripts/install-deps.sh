@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need; skips what is already there.
+# Usage: scripts/install-deps.sh [--test]   (--test adds the X server, audio and fuzzing tools)
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
+          libsdl2-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb xdotool imagemagick sox python3 python3-xlib)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
