@@ -20,6 +20,7 @@ class TestPlatform : public platform::Platform {
     return now;
   }
   void pollKeys(platform::KeySink& sink) override {
+    ++polls;
     clock_ += 1000;
     while (!keys_.empty() && keys_.front().first <= clock_) {
       sink.keyDown(keys_.front().second);
@@ -46,6 +47,7 @@ class TestPlatform : public platform::Platform {
 
   std::vector<platform::SoundEvent> sounds;
   int presents = 0;
+  int polls = 0;
   bool quitWhenKeysUsed = false;
 
  private:
