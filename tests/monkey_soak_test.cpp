@@ -1,0 +1,49 @@
+// Thousands of whole runs under random typing: every run ends by itself within its virtual-time
+// budget, nothing crashes, and the game's invariants hold at every entry of the main menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "app/run.h"
+#include "tests/support/monkey_platform.h"
+
+namespace {
+
+constexpr int64_t kMicrosPerHour = 3600LL * 1000000;
+
+int runsFromEnvironment(int fallback) {
+  const char* text = std::getenv("ZR_MONKEY_RUNS");
+  return text ? std::atoi(text) : fallback;
+}
+
+TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
+  const int runs = runsFromEnvironment(1500);
+  std::mt19937 clocks(20261222);
+  int64_t keys = 0, menus = 0, virtualMicros = 0;
+  int brokenInvariants = 0;
+  for (int run = 0; run < runs; ++run) {
+    // Every eighth run starts a few seconds before midnight.
+    const int64_t start = run % 8 == 0 ? 24 * kMicrosPerHour - std::uniform_int_distribution<int64_t>(1, 8000000)(clocks)
+                                       : std::uniform_int_distribution<int64_t>(0, 24 * kMicrosPerHour - 1)(clocks);
+    testing_support::MonkeyPlatform platform(static_cast<uint32_t>(run) * 2654435761u, start, 4 * kMicrosPerHour);
+    app::runGame(platform, [&](game::Game& game) {
+      game.onMainMenu = [&](const game::GameState& state) {
+        ++menus;
+        bool ok = (state.soundOn == -1 || state.soundOn == 0) && state.skipFinalTable == 0;
+        for (int p = 1; p <= 4; ++p) ok = ok && state.players[p].cash >= 0;
+        brokenInvariants += !ok;
+      };
+    });
+    ASSERT_FALSE(platform.overran) << "run " << run << " was still going after its budget";
+    keys += platform.keysSent;
+    virtualMicros += platform.elapsedMicros();
+  }
+  EXPECT_EQ(brokenInvariants, 0);
+  EXPECT_GT(menus, runs);  // every run reaches the menu at least once and most come back to it
+  std::printf("monkey soak: %d runs, %lld keys, %lld menu entries, %.1f virtual hours\n", runs,
+              static_cast<long long>(keys), static_cast<long long>(menus),
+              static_cast<double>(virtualMicros) / static_cast<double>(kMicrosPerHour));
+}
+
+}  // namespace
