@@ -22,6 +22,9 @@ class Console {
   void setWidth(int columns);
   void hideKeyBar();
   int width() const;
+  // The help bar of the editing keys on row 25 (Ctrl+T in a line input shows and hides it).
+  void showKeyBar();
+  bool keyBarShown() const { return keyBarShown_; }
 
   // Colours and cursor. A value left out keeps its current one.
   void setColor(std::optional<int> foreground, std::optional<int> background = std::nullopt,
@@ -65,18 +68,27 @@ class Console {
   friend class Graphics;
   friend class LineEditor;
 
+  // Writes a text; with the fit rule a text that does not fit on the rest of the row starts a new one.
   void writeText(const std::string& text, bool fitRule);
+  // One character as written: the action codes act, every other code is shown.
   void putCharacter(uint8_t code);
+  // Shows one character at the cursor whatever its code (first the pending wrap), then moves on.
+  void showCharacter(uint8_t code);
   void newline();
   void scrollUp();
   uint8_t attribute() const;
   void drawGlyphCell(int row, int column, uint8_t code);  // graphics screen text
+  // Rows 1-24 blank in the current attribute (and, on the graphics screen, every pixel 0).
   void clearTextRows();
+  // All 25 rows blank in colours 7 on 0, colours back to 7 on 0, cursor home: a change of screen.
+  void resetScreen();
+  void drawKeyBar();
+  // Seconds since midnight in hundredths, advancing in ticks of the PC timer (about 18.2 a second).
+  int64_t clockHundredths();
 
   Host& host_;
   int foreground_ = 7;
   int background_ = 0;
-  bool colourSwitchSet_ = false;  // whether textMode has been asked for the present colour switch
   int colourSwitch_ = 1;
   int page_ = 0;
   bool keyBarShown_ = false;

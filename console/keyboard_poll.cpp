@@ -1,0 +1,34 @@
+// The keyboard poll, the bell and the break trap.
+#include <utility>
+
+#include "console/console.h"
+
+namespace console {
+
+std::string Console::inkey() {
+  host_.serviceBreak();  // a waiting break press is answered between two steps, here before the poll
+  host_.pump();
+  const std::optional<platform::KeyEvent> key = host_.keyboard().take();
+  if (!key) {
+    host_.idle();
+    return {};
+  }
+  if (key->character != 0) return std::string(1, static_cast<char>(key->character));
+  return std::string{'\0', static_cast<char>(key->scanCode)};
+}
+
+void Console::beep() {
+  // The bell waits for the sound player so that it never cuts into a tone or a tune.
+  while (!host_.player().idle()) {
+    host_.pump();
+    if (host_.player().idle()) break;
+    host_.idle();
+  }
+  host_.platform().soundEvent({platform::SoundEvent::Kind::Bell, 0, 0, host_.now()});
+}
+
+void Console::trapBreak(uint8_t shift, uint8_t scanCode, std::function<void()> handler) {
+  host_.keyboard().setTrap(shift, scanCode, std::move(handler));
+}
+
+}  // namespace console
