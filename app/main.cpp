@@ -1,10 +1,85 @@
-// Placeholder until the command line is written: runs the headless backend with no script.
+// zelto-race: the window, or the scripted headless mode; see --help.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/headless_run.h"
+#include "app/options.h"
 #include "app/run.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
-int main() {
-  platform::headless::HeadlessPlatform platform(nullptr, 12LL * 3600 * 1000000, std::cout, std::cerr);
-  return app::runGame(platform);
+namespace {
+
+// Reads the whole script; "-" or no file is standard input.
+bool readScript(const std::optional<std::string>& path, std::string& text) {
+  std::ostringstream buffer;
+  if (!path || *path == "-") {
+    buffer << std::cin.rdbuf();
+    text = buffer.str();
+    if (std::cin.bad()) {
+      std::cerr << "zelto-race: cannot read the script from standard input\n";
+      return false;
+    }
+    return true;
+  }
+  errno = 0;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    std::cerr << "zelto-race: cannot read script " << *path << ": " << std::strerror(errno ? errno : ENOENT) << '\n';
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    std::cerr << "zelto-race: cannot read script " << *path << ": " << std::strerror(errno ? errno : EIO) << '\n';
+    return false;
+  }
+  return true;
+}
+
+int runProgram(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  app::OptionsResult parsed = app::parseOptions(arguments);
+  if (!parsed.options) {
+    std::cerr << "zelto-race: " << parsed.error << "; try --help\n";
+    return app::kExitUsage;
+  }
+  const app::Options& options = *parsed.options;
+  switch (options.action) {
+    case app::Options::Action::Help:
+      std::cout << app::usageText();
+      return app::kExitOk;
+    case app::Options::Action::Version:
+      std::cout << "zelto-race " ZR_VERSION "\n";
+      return app::kExitOk;
+    case app::Options::Action::Headless: {
+      std::string script;
+      if (!readScript(options.scriptPath, script)) return app::kExitNoInput;
+      return app::runHeadless(script, options.clockMicros, std::cout, std::cerr);
+    }
+    case app::Options::Action::Window:
+      break;
+  }
+  platform::sdl::WindowOptions window;
+  window.scale = options.scale;
+  window.fullscreen = options.fullscreen;
+  window.aspectCorrection = options.aspectCorrection;
+  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window);
+  if (!platform) return app::kExitNoWindow;
+  return app::runGame(*platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runProgram(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "zelto-race: " << error.what() << '\n';
+    return 70;
+  }
 }

@@ -1,24 +1,189 @@
-// Placeholder until the headless backend is written.
 #include "platform/headless/headless_platform.h"
 
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/headless/dumps.h"
+#include "platform/headless/script.h"
+#include "platform/picture/picture.h"
+
 namespace platform::headless {
-struct Script {};
-struct HeadlessPlatform::Impl {
-  int64_t clock = 0;
-};
-HeadlessPlatform::HeadlessPlatform(std::shared_ptr<const Script>, int64_t start, std::ostream&, std::ostream&)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->clock = start;
+
+namespace {
+
+constexpr int64_t kMicrosPerPoll = 1000;
+constexpr int64_t kMicrosPerClockReading = 1000;
+
+int64_t addSaturated(int64_t a, int64_t b) {
+  if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
+  return a + b;
 }
+
+}  // namespace
+
+struct HeadlessPlatform::Impl {
+  Impl(std::shared_ptr<const Script> s, int64_t startMicros, std::ostream& o, std::ostream& e)
+      : script(std::move(s)), start(startMicros), clock(startMicros), out(o), err(e) {
+    for (size_t i = 0; i < commandCount(); ++i)
+      if (script->commands[i].kind == Command::Kind::Sound) soundCommandsEnd = i + 1;
+  }
+
+  std::shared_ptr<const Script> script;
+  int64_t start;
+  int64_t clock;
+  std::ostream& out;
+  std::ostream& err;
+  std::function<std::string()> stateProvider;
+  const Frame* frame = nullptr;  // the display memory, once presented
+  Frame blank{};
+  std::vector<SoundEvent> sounds;  // since the last `sound`
+  size_t next = 0;                 // the next command of the script
+  int64_t dueMicros = 0;           // when it is due, as time since the run began
+  std::optional<int> status;
+
+  int64_t elapsed() const { return clock - start; }
+  const Frame& shown() const { return frame ? *frame : blank; }
+  size_t commandCount() const { return script ? script->commands.size() : 0; }
+
+  // Sound events are kept only while a `sound` command is still to come.
+  bool soundWanted() const { return next < soundCommandsEnd; }
+  size_t soundCommandsEnd = 0;  // one past the last `sound` command
+
+  bool screenContains(const std::string& text) const {
+    const Frame& f = shown();
+    for (int row = 1; row <= kRows; ++row)
+      if (rowText(f, row).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string where(const Command& command) const { return " (script line " + std::to_string(command.line) + ")"; }
+
+  // Runs an output command; returns false when the run must stop.
+  bool output(const Command& command) {
+    switch (command.kind) {
+      case Command::Kind::Screen:
+        dumpScreen(shown(), elapsed(), out);
+        break;
+      case Command::Kind::Attrs:
+        dumpAttributes(shown(), out);
+        break;
+      case Command::Kind::Pixels:
+        if (shown().mode != ScreenMode::Graphics) {
+          err << "zelto-race: pixels: the text screen has no pixels" << where(command) << '\n';
+          return true;
+        }
+        dumpPixels(shown(), out);
+        break;
+      case Command::Kind::Png: {
+        picture::Image image;
+        picture::compose(shown(), true, true, image);
+        std::string why;
+        if (!picture::writePng(command.text, image, why)) {
+          err << "zelto-race: png " << command.text << ": " << why << where(command) << '\n';
+          status = 5;
+          return false;
+        }
+        break;
+      }
+      case Command::Kind::Sound:
+        for (const SoundEvent& event : sounds) dumpSoundEvent(event, event.atMicros - start, out);
+        sounds.clear();
+        break;
+      case Command::Kind::State:
+        if (!stateProvider) {
+          err << "zelto-race: state: no game state to show" << where(command) << '\n';
+          return true;
+        }
+        out << stateProvider();
+        break;
+      default:
+        break;
+    }
+    out.flush();
+    return true;
+  }
+
+  // Runs every command whose time has come. Commands that look at the screen wait for a later
+  // poll once a key went down in this one, so that they see what the program made of it.
+  void run(KeySink& sink) {
+    bool delivered = false;
+    while (next < commandCount()) {
+      const Command& command = script->commands[next];
+      if (dueMicros > elapsed()) return;
+      switch (command.kind) {
+        case Command::Kind::Key:
+          sink.keyDown(command.key);
+          delivered = true;
+          dueMicros = addSaturated(dueMicros, kKeyIntervalMicros);
+          break;
+        case Command::Kind::Wait:
+          dueMicros = addSaturated(dueMicros, command.micros);
+          break;
+        case Command::Kind::Until:
+          if (delivered) return;
+          if (!screenContains(command.text)) {
+            if (elapsed() - dueMicros > command.micros) {
+              err << "zelto-race: until \"" << command.text << "\": not on the screen after "
+                  << secondsText(command.micros) << " s" << where(command) << '\n';
+              status = 3;
+            }
+            return;
+          }
+          dueMicros = elapsed();
+          break;
+        case Command::Kind::Quit:
+          status = 0;
+          return;
+        default:
+          if (delivered) return;
+          if (!output(command)) return;
+          break;
+      }
+      ++next;
+    }
+    if (dueMicros <= elapsed()) status = 0;
+  }
+};
+
+HeadlessPlatform::HeadlessPlatform(std::shared_ptr<const Script> script, int64_t startOfDayMicros, std::ostream& out,
+                                   std::ostream& err)
+    : impl_(std::make_unique<Impl>(std::move(script), startOfDayMicros, out, err)) {}
+
 HeadlessPlatform::~HeadlessPlatform() = default;
-void HeadlessPlatform::setStateProvider(std::function<std::string()>) {}
-int64_t HeadlessPlatform::clockMicros() { return impl_->clock += 1000; }
-void HeadlessPlatform::pollKeys(KeySink&) { impl_->clock += 1000; }
+
+void HeadlessPlatform::setStateProvider(std::function<std::string()> provider) { impl_->stateProvider = std::move(provider); }
+
+int64_t HeadlessPlatform::clockMicros() {
+  int64_t now = impl_->clock;
+  impl_->clock += kMicrosPerClockReading;
+  return now;
+}
+
+void HeadlessPlatform::pollKeys(KeySink& sink) {
+  impl_->clock += kMicrosPerPoll;
+  if (!impl_->status) impl_->run(sink);
+}
+
+// Virtual time passes only through polls, clock readings and sleeps.
 void HeadlessPlatform::idle() {}
-void HeadlessPlatform::sleepMicros(int64_t micros) { impl_->clock += micros; }
-void HeadlessPlatform::present(const Frame&) {}
+
+void HeadlessPlatform::sleepMicros(int64_t micros) {
+  if (micros > 0) impl_->clock = addSaturated(impl_->clock, micros);
+}
+
+// The display memory stays where it is, so remembering it is enough.
+void HeadlessPlatform::present(const Frame& frame) { impl_->frame = &frame; }
+
+// The console steps the sound player from the virtual clock.
 bool HeadlessPlatform::attachSound(SoundSource*) { return false; }
-void HeadlessPlatform::soundEvent(const SoundEvent&) {}
-std::optional<int> HeadlessPlatform::quitRequested() { return 0; }
-int64_t HeadlessPlatform::elapsedMicros() const { return 0; }
+
+void HeadlessPlatform::soundEvent(const SoundEvent& event) {
+  if (impl_->soundWanted()) impl_->sounds.push_back(event);
+}
+
+std::optional<int> HeadlessPlatform::quitRequested() { return impl_->status; }
+
+int64_t HeadlessPlatform::elapsedMicros() const { return impl_->elapsed(); }
+
 }  // namespace platform::headless
