@@ -1,7 +1,8 @@
 // Build step: converts Debian's code-page-437 PC fonts into the glyph tables of fonts/cp437_fonts.h.
 //   fontconv OUT.cpp PSF16.psf.gz TTF8.ttf
-// The 8 x 16 glyphs come from a PSF1 console font laid out in code-page-437 order; the 8 x 8 glyphs
-// are rasterised from a pixel-exact TrueType font at 8 pixels, each code mapped through Unicode.
+// The 8 x 16 glyphs come from a PSF1 console font laid out in code-page-437 order; its Unicode table
+// must confirm that order, or the build stops. The 8 x 8 glyphs are rasterised from a pixel-exact
+// TrueType font at 8 pixels, each code mapped through Unicode.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <zlib.h>
@@ -41,6 +42,47 @@ constexpr std::array<uint16_t, 256> kCp437 = {
 int fail(const std::string& message) {
   std::fprintf(stderr, "fontconv: %s\n", message.c_str());
   return 1;
+}
+
+// PSF1 header: magic 36 04, mode, bytes per glyph. Mode bit 0: 512 glyphs; bit 1 or 2: a Unicode
+// table follows the glyphs, one list per glyph of 16-bit values, FFFE starting a sequence (which we
+// skip), FFFF ending the list.
+constexpr uint8_t kPsf1Has512 = 0x01;
+constexpr uint8_t kPsf1HasTable = 0x02 | 0x04;
+constexpr uint16_t kPsf1Sequence = 0xFFFE;
+constexpr uint16_t kPsf1End = 0xFFFF;
+
+// The glyph for each code is taken by position, so the font's own Unicode table has to agree with
+// code page 437 for every code; a font in another order would silently draw the wrong characters.
+// Code 0 is exempt: fonts give it one blank or another. Returns the list of codes in disagreement,
+// or a reason when the table is missing or cut short.
+std::string checkUnicodeTable(const std::vector<uint8_t>& psf) {
+  const uint8_t mode = psf[2];
+  if (!(mode & kPsf1HasTable)) return "has no Unicode table to confirm its code-page-437 order";
+  const size_t glyphCount = (mode & kPsf1Has512) ? 512 : 256;
+  size_t at = 4 + glyphCount * psf[3];
+  std::string wrong;
+  for (size_t code = 0; code < glyphCount; ++code) {
+    bool found = false, inSequence = false, ended = false;
+    while (at + 1 < psf.size()) {
+      const uint16_t value = static_cast<uint16_t>(psf[at] | (psf[at + 1] << 8));
+      at += 2;
+      if (value == kPsf1End) {
+        ended = true;
+        break;
+      }
+      if (value == kPsf1Sequence) inSequence = true;
+      else if (!inSequence && code < 256 && value == kCp437[code]) found = true;
+    }
+    if (!ended) return "has a Unicode table that ends before glyph " + std::to_string(code);
+    if (code > 0 && code < 256 && !found) {
+      char item[24];
+      std::snprintf(item, sizeof item, " %zu (U+%04X)", code, static_cast<unsigned>(kCp437[code]));
+      wrong += item;
+    }
+  }
+  if (!wrong.empty()) return "does not hold these code-page-437 characters at their codes:" + wrong;
+  return "";
 }
 
 bool readGzip(const char* path, std::vector<uint8_t>& out) {
@@ -91,6 +133,8 @@ int main(int argc, char** argv) {
   if (!readGzip(argv[2], psf)) return fail(std::string("cannot read ") + argv[2]);
   if (psf.size() < 4 + 256 * 16 || psf[0] != 0x36 || psf[1] != 0x04 || psf[3] != 16)
     return fail(std::string(argv[2]) + " is not an 8 x 16 PSF1 font");
+  if (const std::string problem = checkUnicodeTable(psf); !problem.empty())
+    return fail(std::string(argv[2]) + " " + problem);
   std::array<std::array<uint8_t, 8>, 256> small{};
   if (!rasterise8x8(argv[3], small)) return fail(std::string("cannot rasterise ") + argv[3] + " at 8 pixels");
 
