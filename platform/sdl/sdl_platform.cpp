@@ -1,11 +1,231 @@
-// Placeholder until the window backend is written.
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/window_platform.h"
 
 namespace platform::sdl {
-std::unique_ptr<Platform> openWindow(const WindowOptions&) {
-  std::fputs("zelto-race: the window is not available yet; use --headless\n", stderr);
-  return nullptr;
+
+namespace {
+
+// Signal handlers can reach nothing but a flag of this kind; the event loop reads it.
+volatile std::sig_atomic_t signalled = 0;
+
+void onSignal(int) { signalled = 1; }
+
+// A poll that found nothing waits this long for an event.
+constexpr int64_t kIdleWaitMicros = 4000;
+// The longest event wait during a sleep, so that a signal ends it soon.
+constexpr int64_t kLongestWaitMicros = 20000;
+// Blinking cells alternate at about 2 Hz; the cursor twice as fast.
+constexpr int64_t kBlinkHalfMicros = 250000;
+constexpr int64_t kCursorHalfMicros = 125000;
+
+int64_t startOfDayMicros() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond =
+      std::chrono::duration_cast<std::chrono::microseconds>(now - std::chrono::system_clock::from_time_t(seconds));
+  return ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec) * 1000000 + sinceSecond.count();
 }
+
+bool hasBlinkingCells(const Frame& frame) {
+  if (frame.mode != ScreenMode::Text) return false;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= frame.width; ++column) {
+      if (frame.cell(row, column).attribute & 0x80) return true;
+    }
+  }
+  return false;
+}
+
+struct sigaction previousInt {};
+struct sigaction previousTerm {};
+
+}  // namespace
+
+WindowPlatform::WindowPlatform(std::unique_ptr<Window> window)
+    : window_(std::move(window)), start_(Clock::now()), startOfDayMicros_(startOfDayMicros()) {
+  signalled = 0;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previousInt);
+  sigaction(SIGTERM, &action, &previousTerm);
+  SDL_StartTextInput();
+}
+
+WindowPlatform::~WindowPlatform() {
+  audio_.reset();
+  window_.reset();
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+  SDL_Quit();
+}
+
+int64_t WindowPlatform::elapsedMicros() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+}
+
+int64_t WindowPlatform::clockMicros() { return startOfDayMicros_ + elapsedMicros(); }
+
+void WindowPlatform::pollKeys(KeySink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  refresh();
+  while (!keys_.empty()) {
+    const KeyEvent key = keys_.front();
+    keys_.pop_front();
+    sink.keyDown(key);
+  }
+}
+
+void WindowPlatform::idle() { waitEvents(std::min(kIdleWaitMicros, microsUntilRefresh())); }
+
+void WindowPlatform::sleepMicros(int64_t micros) {
+  const int64_t deadline = elapsedMicros() + micros;
+  while (!quitting()) {
+    const int64_t left = deadline - elapsedMicros();
+    if (left <= 0) break;
+    if (left < 1000) {
+      // Below the event wait's millisecond grain.
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
+      break;
+    }
+    waitEvents(std::min({left, kLongestWaitMicros, microsUntilRefresh()}));
+  }
+}
+
+void WindowPlatform::waitEvents(int64_t timeoutMicros) {
+  SDL_Event event;
+  const int timeoutMs = static_cast<int>(std::max<int64_t>(timeoutMicros / 1000, 0));
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+    handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
+  }
+  refresh();
+}
+
+void WindowPlatform::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN: {
+      lastKeyMod_ = event.key.keysym.mod;
+      const KeyMapping mapping = mapKeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
+      if (mapping.action == KeyMapping::Action::Deliver) {
+        keys_.push_back(mapping.key);
+      } else if (mapping.action == KeyMapping::Action::ToggleFullscreen && !event.key.repeat) {
+        window_->toggleFullscreen();
+        redraw_ = true;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (const KeyEvent& key : mapTextInput(event.text.text, lastKeyMod_)) keys_.push_back(key);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        redraw_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t WindowPlatform::microsUntilRefresh() const {
+  const int64_t now = elapsedMicros();
+  if (dirty_ || redraw_) return std::max<int64_t>(lastShowMicros_ + window_->refreshMicros() - now, 0);
+  if (!animated_) return kLongestWaitMicros;
+  const int64_t half = frame_ && frame_->cursorVisible ? kCursorHalfMicros : kBlinkHalfMicros;
+  return half - now % half;
+}
+
+void WindowPlatform::refresh(bool force) {
+  const int64_t now = elapsedMicros();
+  const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
+  const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
+  const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
+  if (!(dirty_ || redraw_ || turned)) return;
+  if (!force && now - lastShowMicros_ < window_->refreshMicros()) return;
+  const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
+  if (frame_ && (dirty_ || turned)) {
+    picture::compose(*frame_, blink, cursor, image_);
+    animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
+    shownBlink_ = blink;
+    shownCursor_ = cursor;
+    window_->show(image_, border);
+  } else {
+    window_->show(image_, border);
+  }
+  dirty_ = false;
+  redraw_ = false;
+  lastShowMicros_ = now;
+  if (!firstFrameReported_) {
+    firstFrameReported_ = true;
+    // For start-up measurements: the wall-clock moment of the first shown frame.
+    if (std::getenv("ZR_REPORT_FIRST_FRAME")) {
+      const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::system_clock::now().time_since_epoch());
+      std::fprintf(stderr, "zelto-race: first frame at %lld\n", static_cast<long long>(wall.count()));
+    }
+  }
+}
+
+void WindowPlatform::present(const Frame& frame) {
+  frame_ = &frame;
+  dirty_ = true;
+  refresh();
+}
+
+bool WindowPlatform::attachSound(SoundSource* source) {
+  audio_ = AudioOutput::open(source);
+  return audio_ != nullptr;
+}
+
+void WindowPlatform::soundEvent(const SoundEvent& event) {
+  if (event.kind == SoundEvent::Kind::Bell && audio_) audio_->ringBell();
+}
+
+bool WindowPlatform::quitting() const { return quit_ || signalled != 0; }
+
+std::optional<int> WindowPlatform::quitRequested() {
+  if (quitting()) {
+    audio_.reset();  // silent at once, while the program unwinds
+    return 0;
+  }
+  return std::nullopt;
+}
+
+picture::Image WindowPlatform::capture(bool& blinkVisible, bool& cursorVisible) {
+  if (dirty_ || redraw_) refresh(true);
+  blinkVisible = shownBlink_;
+  cursorVisible = shownCursor_;
+  return window_->capture();
+}
+
+std::unique_ptr<Platform> openWindow(const WindowOptions& options) {
+  // Our own handlers end the program through quitRequested, from any wait.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::unique_ptr<Window> window = Window::open(options);
+  if (!window) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<WindowPlatform>(std::move(window));
+}
+
 }  // namespace platform::sdl

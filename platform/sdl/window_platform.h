@@ -1,0 +1,77 @@
+#pragma once
+// The window backend behind the platform seam.
+//  [x] Display: the picture code's 640 x 400 image, shown when it changed (blinking cells and the
+//      cursor count as changes), at most once per display refresh; Alt+Enter toggles fullscreen.
+//  [x] Keyboard: text input as code page 437, control and scan-code keys, shift state, Ctrl+Pause
+//      and Ctrl+Scroll Lock as Break, key repeat as a held key.
+//  [x] Sound: the player stepped by rendered samples (120 a unit), square wave, the bell.
+//  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue.
+//  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "platform/picture/picture.h"
+#include "platform/platform.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window.h"
+
+union SDL_Event;
+
+namespace platform::sdl {
+
+class WindowPlatform : public Platform {
+ public:
+  explicit WindowPlatform(std::unique_ptr<Window> window);
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  int64_t clockMicros() override;
+  void pollKeys(KeySink& sink) override;
+  void idle() override;
+  void sleepMicros(int64_t micros) override;
+  void present(const Frame& frame) override;
+  bool attachSound(SoundSource* source) override;
+  void soundEvent(const SoundEvent& event) override;
+  std::optional<int> quitRequested() override;
+
+  // Shows a pending change now, whatever the refresh pace, and reads back the window's drawable;
+  // `blinkVisible` and `cursorVisible` tell the phases the picture was composed with.
+  picture::Image capture(bool& blinkVisible, bool& cursorVisible);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  int64_t elapsedMicros() const;
+  void waitEvents(int64_t timeoutMicros);
+  void handle(const SDL_Event& event);
+  // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
+  void refresh(bool force = false);
+  // How long the event wait may last before refresh has something to do.
+  int64_t microsUntilRefresh() const;
+  bool quitting() const;
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<AudioOutput> audio_;
+  Clock::time_point start_;
+  int64_t startOfDayMicros_ = 0;
+  std::deque<KeyEvent> keys_;
+  uint16_t lastKeyMod_ = 0;  // the modifiers of the key whose text may follow
+  bool quit_ = false;
+
+  const Frame* frame_ = nullptr;
+  picture::Image image_;
+  bool dirty_ = false;
+  bool redraw_ = false;
+  bool animated_ = false;  // the frame shown has blinking cells or a visible cursor
+  bool shownBlink_ = true;
+  bool shownCursor_ = true;
+  int64_t lastShowMicros_ = INT64_MIN / 2;
+  bool firstFrameReported_ = false;
+};
+
+}  // namespace platform::sdl
