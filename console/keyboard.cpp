@@ -5,9 +5,9 @@
 namespace console {
 
 void Keyboard::keyDown(const platform::KeyEvent& key) {
-  if (trapSet_ && key.character == 0 && key.scanCode == trapScan_ &&
-      (key.shift & kComparedShift) == trapShift_) {
-    trapPending_ = true;
+  if (trapSet_ && key.character == 0 && key.scanCode == trapScan_ && (key.shift & trapShift_) == trapShift_) {
+    // Only the exact shift state matches; the same combination with a lock key on does nothing.
+    if ((key.shift & kComparedShift) == trapShift_) trapPending_ = true;
     return;
   }
   if (buffer_.size() < kCapacity) buffer_.push_back(key);

@@ -63,7 +63,9 @@ TEST(TitleScreen, DrawsOneRandomNumberPerPoll) {
     const int pollsBefore = rig.platform.polls;
     rig.game.showTitle();
     const int polls = rig.platform.polls - pollsBefore;
-    if (keyAfterMicros == 0) EXPECT_EQ(polls, 1) << "a key typed ahead ends the wait at the first poll";
+    if (keyAfterMicros == 0) {
+      EXPECT_EQ(polls, 1) << "a key typed ahead ends the wait at the first poll";
+    }
     uint32_t expected = seeded;
     for (int i = 0; i < polls; ++i) expected = nextRandomState(expected);
     EXPECT_EQ(rig.console.randomState(), expected) << polls << " polls";
