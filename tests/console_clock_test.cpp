@@ -1,0 +1,114 @@
+// The clock: seconds since midnight in timer ticks, the time of day with its rounding, and waits
+// that end on time also across midnight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "tests/support/test_platform.h"
+
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr int64_t kMicrosPerDay = 86400 * kMicrosPerSecond;
+
+int64_t at(int hours, int minutes, double seconds) {
+  return (hours * 3600LL + minutes * 60LL) * kMicrosPerSecond + std::llround(seconds * kMicrosPerSecond);
+}
+
+struct Clock {
+  explicit Clock(int64_t startMicros) : platform(startMicros) {}
+  testing_support::TestPlatform platform;
+  console::Host host{platform};
+  console::Console console{host};
+};
+
+TEST(ConsoleClock, TimerAndTimeOfDayFromTheTickedClock) {
+  struct Case {
+    int64_t micros;
+    float timer;
+    const char* timeOfDay;
+  };
+  const Case cases[] = {
+      {0, 0.0f, "00:00:00"},
+      {at(0, 0, 0.05), 0.0f, "00:00:00"},      // the first tick comes after 54.9 ms
+      {at(0, 0, 0.06), 0.05f, "00:00:00"},
+      {at(0, 0, 1.0), 0.98f, "00:00:01"},      // tick 18 is 0.98 s: rounds to a whole second
+      {at(0, 0, 0.52), 0.49f, "00:00:00"},
+      {at(0, 0, 0.58), 0.54f, "00:00:01"},     // hundredths 54 add one second
+      {at(12, 0, 0), 43199.98f, "12:00:00"},
+      {at(9, 59, 59.7), 35999.64f, "10:00:00"},  // carries into minutes and hours
+      {at(23, 59, 59.6), 86399.57f, "24:00:00"},  // the last half second of the day
+      {at(23, 59, 59.99), 86399.96f, "24:00:00"},
+      {kMicrosPerDay, 0.0f, "00:00:00"},       // the next day starts again from 0
+      {kMicrosPerDay + at(1, 0, 0), 3599.97f, "01:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.micros);
+    Clock a(c.micros);
+    EXPECT_FLOAT_EQ(a.console.timer(), c.timer);
+    Clock b(c.micros);
+    EXPECT_EQ(b.console.timeOfDay(), c.timeOfDay);
+  }
+}
+
+TEST(ConsoleClock, TimerAdvancesInTicksOfAbout18PerSecond) {
+  Clock clock(at(10, 0, 0));
+  float last = clock.console.timer();
+  int steps = 0;
+  while (clock.platform.now() < at(10, 0, 10)) {
+    const float t = clock.console.timer();
+    if (t != last) {
+      ++steps;
+      EXPECT_NEAR(t - last, 0.055, 0.011);
+      last = t;
+    }
+  }
+  EXPECT_NEAR(steps, 182, 1);
+}
+
+TEST(ConsoleClock, WaitsEndAfterTheirLength) {
+  struct Case {
+    int64_t startMicros;
+    double seconds;
+  };
+  const Case cases[] = {
+      {at(12, 0, 0), 0.4},
+      {at(12, 0, 0), 2.5},
+      {at(23, 59, 59.99), 0.4},  // across midnight
+      {at(23, 59, 58.0), 3.0},
+      {at(12, 0, 0), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.startMicros << " + " << c.seconds);
+    Clock clock(c.startMicros);
+    clock.console.waitSeconds(c.seconds);
+    const double waited = static_cast<double>(clock.platform.now() - c.startMicros) / kMicrosPerSecond;
+    // Measured on a clock of 1/18.2 s ticks: within one tick of the length, never a day.
+    EXPECT_GE(waited, c.seconds - 0.056);
+    EXPECT_LE(waited, c.seconds + 0.056);
+  }
+}
+
+TEST(ConsoleClock, AWaitStartedAtTheLastReadingOfTheDayHasEndedHalfASecondLater) {
+  Clock clock(at(23, 59, 59.99));
+  const float first = clock.console.timer();
+  clock.console.waitSeconds(0.4);
+  const int64_t ended = clock.platform.now();
+  Clock later(at(23, 59, 59.99) + kMicrosPerSecond / 2);
+  EXPECT_LE(ended, later.platform.now());
+  EXPECT_FLOAT_EQ(first, 86399.96f);
+  EXPECT_LT(clock.console.timer(), 1.0f);
+}
+
+TEST(ConsoleClock, KeysPressedDuringAWaitStayInTheBuffer) {
+  Clock clock(at(8, 0, 0));
+  clock.platform.pressCharacter('k');
+  clock.console.waitSeconds(0.3);
+  EXPECT_EQ(clock.platform.keysLeft(), 0u);
+  EXPECT_EQ(clock.console.inkey(), "k");
+}
+
+}  // namespace
