@@ -60,36 +60,34 @@ TEST_F(KeyboardTest, KeysWaitInOrderAndTheSixteenthIsLost) {
   EXPECT_EQ(drain(), "a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|");
 }
 
-// Which presses of the Break key the trap takes: the shift state must match exactly.
+// Which presses of the Break key the trap takes: the shift state must match exactly. The trapped
+// combination with more shift keys or a lock key on does nothing at all.
 TEST_F(KeyboardTest, BreakTrapMatchesTheExactShiftState) {
+  enum class Outcome { Trapped, Dropped, Delivered };
   struct Case {
     uint8_t shift;
     uint8_t scanCode;
-    bool trapped;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {platform::kCtrl, kBreakScan, true},
-      {platform::kCtrl | platform::kNumLock, kBreakScan, false},
-      {platform::kCtrl | platform::kCapsLock, kBreakScan, false},
-      {platform::kCtrl | platform::kShift, kBreakScan, false},
-      {platform::kCtrl | platform::kAlt, kBreakScan, false},
-      {0, kBreakScan, false},
-      {platform::kCtrl, 71, false},
+      {platform::kCtrl, kBreakScan, Outcome::Trapped},
+      {platform::kCtrl | platform::kNumLock, kBreakScan, Outcome::Dropped},
+      {platform::kCtrl | platform::kCapsLock, kBreakScan, Outcome::Dropped},
+      {platform::kCtrl | platform::kShift, kBreakScan, Outcome::Dropped},
+      {platform::kCtrl | platform::kAlt, kBreakScan, Outcome::Dropped},
+      {0, kBreakScan, Outcome::Delivered},
+      {platform::kCtrl, 71, Outcome::Delivered},
   };
   trapCtrlBreak();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "shift " << int(c.shift) << " scan " << int(c.scanCode));
     handlerRuns = 0;
     platform.pressScan(c.scanCode, c.shift);
-    const std::string first = console.inkey();  // the press arrives during this poll
+    const std::string first = console.inkey();   // the press arrives during this poll
     const std::string second = console.inkey();  // a waiting trap is answered before this one
-    if (c.trapped) {
-      EXPECT_EQ(first + second, "");  // never delivered
-      EXPECT_EQ(handlerRuns, 1);
-    } else {
-      EXPECT_EQ(first, std::string(1, '\0') + static_cast<char>(c.scanCode));  // an ordinary key
-      EXPECT_EQ(handlerRuns, 0);
-    }
+    EXPECT_EQ(handlerRuns, c.outcome == Outcome::Trapped ? 1 : 0);
+    EXPECT_EQ(first + second,
+              c.outcome == Outcome::Delivered ? std::string(1, '\0') + static_cast<char>(c.scanCode) : "");
   }
 }
 
