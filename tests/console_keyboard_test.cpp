@@ -136,4 +136,15 @@ TEST_F(KeyboardTest, WaitsAnswerTheBreakKeyWithoutEnding) {
   EXPECT_GE(platform.now() - start, 1000000 - 60000);  // within one clock tick of a second
 }
 
+TEST_F(KeyboardTest, BellWaitsUntilTheSoundPlayerIsIdle) {
+  const int64_t queuedAt = host.now();
+  ASSERT_TRUE(host.player().tryEnqueue({440, 40}, queuedAt));  // 40 units of 2.5 ms
+  console.beep();
+  ASSERT_EQ(platform.sounds.empty(), false);
+  const platform::SoundEvent& bell = platform.sounds.back();
+  EXPECT_EQ(bell.kind, platform::SoundEvent::Kind::Bell);
+  EXPECT_TRUE(host.player().idle());
+  EXPECT_GE(bell.atMicros - queuedAt, 40 * 2500);
+}
+
 }  // namespace
