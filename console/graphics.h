@@ -11,6 +11,7 @@ namespace console {
 struct GraphicsPoint {
   int16_t x = 0;
   int16_t y = 0;
+  bool operator==(const GraphicsPoint&) const = default;
 };
 
 struct GraphicsScreen {
@@ -20,6 +21,8 @@ struct GraphicsScreen {
 
 class Graphics {
  public:
+  static constexpr int kDefaultColour = 3;
+
   explicit Graphics(Console& console);
 
   void enter(int background, int palette);
@@ -32,7 +35,14 @@ class Graphics {
   GraphicsScreen& screen() { return screen_; }
   const GraphicsScreen& screen() const { return screen_; }
 
+  // A coordinate as the screen takes it: rounded half to even, held to 16 bits.
+  static int16_t toCoordinate(double value);
+
  private:
+  // The line between two points, both included, in `colour`; only its pixels on the screen are set.
+  void drawSegment(int x1, int y1, int x2, int y2, int colour);
+  void setPixel(int x, int y, int colour);
+
   Console& console_;
   GraphicsScreen screen_{};
 };

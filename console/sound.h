@@ -1,6 +1,8 @@
 #pragma once
 // Tones and music strings, fed to the background sound player.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/host.h"
 
@@ -27,7 +29,19 @@ class Sound {
 
   MusicState& music() { return music_; }
 
+  // Length in units of a tone of `durationTicks`: ticks times 22, halves to even, at most 65535;
+  // nothing when the duration is illegal (negative, not a number, 65536 ticks or more).
+  static std::optional<int> toneUnits(float durationTicks);
+  // The entries a music string gives under `state`, which takes its l commands; nothing when
+  // the string is illegal (state then unchanged).
+  static std::optional<std::vector<SoundEntry>> parseMusic(const std::string& music, MusicState& state);
+
  private:
+  // Polls until everything queued before has finished (the last entry in its last unit).
+  void waitFinishedQueued();
+  // Queues an entry, polling while the queue is full.
+  void enqueue(const SoundEntry& entry);
+
   Host& host_;
   MusicState music_{};
 };

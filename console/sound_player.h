@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,8 +24,12 @@ class SoundPlayer : public platform::SoundSource {
   static constexpr size_t kQueueCapacity = 38;
 
   explicit SoundPlayer(platform::Platform& platform);
+  ~SoundPlayer() override;
+  SoundPlayer(const SoundPlayer&) = delete;
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-  // Program side. Puts an entry into the queue; false when the queue is full.
+  // Program side. Puts an entry into the queue; false when the queue is full. Clock-driven, an
+  // entry queued on an idle player starts at `nowMicros`.
   bool tryEnqueue(const SoundEntry& entry, int64_t nowMicros);
   // No entry playing and none waiting.
   bool idle() const;
@@ -35,20 +40,28 @@ class SoundPlayer : public platform::SoundSource {
   void advanceTo(int64_t nowMicros);
   bool clockDriven() const { return clockDriven_; }
 
-  // Audio side (also called by advanceTo).
+  // Audio side: starts the next unit and returns the frequency that sounds in it (0: silence).
   int stepUnit() override;
 
  private:
-  int stepUnitLocked(int64_t unitStartMicros);
+  // Called at a step where the current entry has used up its units (or none plays): takes the
+  // next entry from the queue, or goes idle. Returns whether an entry started.
+  bool startNextLocked();
+  // Clock-driven: the entry that just started, for the platform's sound events.
+  void noteStartLocked(int64_t atMicros);
+  void advanceLocked(int64_t nowMicros);
+  void reportStarts();
 
   platform::Platform& platform_;
   bool clockDriven_ = true;
   mutable std::mutex mutex_;
-  std::deque<SoundEntry> queue_;
+  std::deque<SoundEntry> queue_;  // entries waiting; the one playing is out of it
   bool playing_ = false;
   SoundEntry current_{};
-  int unitsLeft_ = 0;          // units of the current entry not yet started
-  int64_t nextUnitMicros_ = 0;  // clock-driven: when the next unit starts
+  int unitsLeft_ = 0;             // units of the current entry not yet started
+  int64_t nextUnitMicros_ = 0;    // clock-driven: when the next unit starts
+  int64_t silentSinceMicros_ = 0;  // clock-driven: when the player last went idle
+  std::vector<platform::SoundEvent> pendingStarts_;  // clock-driven: reported outside the lock
 };
 
 }  // namespace console
