@@ -58,7 +58,7 @@ void composeText(const platform::Frame& frame, bool blinkVisible, Image& image) 
         if (wide) {
           for (int x = 0; x < 8; ++x) out[2 * x] = out[2 * x + 1] = colours[(bits >> (7 - x)) & 1];
         } else {
-          for (int x = 0; x < 8; ++x) out[x] = colours[(bits >> (7 - x)) & 1];
+          for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? foreground : background;
         }
       }
     }
