@@ -1,9 +1,9 @@
 // zelto-race: the window, or the scripted headless mode; see --help.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,17 +27,22 @@ bool readScript(const std::optional<std::string>& path, std::string& text) {
     }
     return true;
   }
+  auto cannotRead = [&path](const std::string& why) {
+    std::cerr << "zelto-race: cannot read script " << *path << ": " << why << '\n';
+    return false;
+  };
+  std::error_code error;
+  if (std::filesystem::is_directory(*path, error)) return cannotRead(std::strerror(EISDIR));
   errno = 0;
   std::ifstream in(*path, std::ios::binary);
-  if (!in) {
-    std::cerr << "zelto-race: cannot read script " << *path << ": " << std::strerror(errno ? errno : ENOENT) << '\n';
-    return false;
+  if (!in) return cannotRead(std::strerror(errno ? errno : ENOENT));
+  try {
+    buffer << in.rdbuf();
+  } catch (const std::exception& failure) {
+    return cannotRead(failure.what());
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::cerr << "zelto-race: cannot read script " << *path << ": " << std::strerror(errno ? errno : EIO) << '\n';
-    return false;
-  }
+  if (in.bad()) return cannotRead(std::strerror(errno ? errno : EIO));
+  text = buffer.str();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ struct HeadlessPlatform::Impl {
   size_t next = 0;                 // the next command of the script
   int64_t dueMicros = 0;           // when it is due, as time since the run began
   std::optional<int> status;
+  uint64_t presents = 0;  // how often the display memory was presented (it changed)
+  // The `until` last looked at, and at which present: the screen is searched again only after a change.
+  size_t untilSearched = SIZE_MAX;
+  uint64_t untilSearchedAt = 0;
 
   int64_t elapsed() const { return clock - start; }
   const Frame& shown() const { return frame ? *frame : blank; }
@@ -55,6 +60,13 @@ struct HeadlessPlatform::Impl {
     for (int row = 1; row <= kRows; ++row)
       if (rowText(f, row).find(text) != std::string::npos) return true;
     return false;
+  }
+
+  bool untilFound(const Command& command) {
+    if (untilSearched == next && untilSearchedAt == presents) return false;
+    untilSearched = next;
+    untilSearchedAt = presents;
+    return screenContains(command.text);
   }
 
   std::string where(const Command& command) const { return " (script line " + std::to_string(command.line) + ")"; }
@@ -122,7 +134,7 @@ struct HeadlessPlatform::Impl {
           break;
         case Command::Kind::Until:
           if (delivered) return;
-          if (!screenContains(command.text)) {
+          if (!untilFound(command)) {
             if (elapsed() - dueMicros > command.micros) {
               err << "zelto-race: until \"" << command.text << "\": not on the screen after "
                   << secondsText(command.micros) << " s" << where(command) << '\n';
@@ -173,7 +185,10 @@ void HeadlessPlatform::sleepMicros(int64_t micros) {
 }
 
 // The display memory stays where it is, so remembering it is enough.
-void HeadlessPlatform::present(const Frame& frame) { impl_->frame = &frame; }
+void HeadlessPlatform::present(const Frame& frame) {
+  impl_->frame = &frame;
+  ++impl_->presents;
+}
 
 // The console steps the sound player from the virtual clock.
 bool HeadlessPlatform::attachSound(SoundSource*) { return false; }
