@@ -196,9 +196,8 @@ TEST(GlyphTables, BoxDrawingAndBlocksMeetTheCellEdges) {
 class FontBuildStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("ZR_BINARY");
-    ASSERT_NE(binary, nullptr);
-    fontconv = std::filesystem::path(binary).parent_path() / "fontconv";
+    // The build puts the converter beside the test programs.
+    fontconv = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fontconv";
     ASSERT_TRUE(std::filesystem::exists(fontconv)) << fontconv;
     ASSERT_TRUE(std::filesystem::exists(kSourceFont));
     ASSERT_TRUE(std::filesystem::exists(kSmallFont));
