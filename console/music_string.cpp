@@ -66,16 +66,7 @@ std::optional<std::vector<SoundEntry>> Sound::parseMusic(const std::string& musi
 bool Sound::play(const std::string& music) {
   const std::optional<std::vector<SoundEntry>> entries = parseMusic(music, music_);
   if (!entries) return false;
-  // One clock reading for the whole string: the player starts once the string has been read,
-  // so its entries follow each other however long the queuing took.
-  int64_t nowMicros = host_.now();
-  for (const SoundEntry& entry : *entries) {
-    while (!host_.player().tryEnqueue(entry, nowMicros)) {
-      host_.pump();
-      host_.idle();
-      nowMicros = host_.now();
-    }
-  }
+  for (const SoundEntry& entry : *entries) enqueue(entry);
   waitFinishedQueued();
   host_.serviceBreak();
   return true;

@@ -30,7 +30,13 @@ void Sound::waitFinishedQueued() {
 }
 
 void Sound::enqueue(const SoundEntry& entry) {
-  while (!host_.player().tryEnqueue(entry, host_.now())) {
+  SoundPlayer& player = host_.player();
+  for (;;) {
+    // Behind a playing entry, the entry is queued as of the poll that found room for it: reading
+    // the clock again could let the player run out meanwhile and open a gap. An idle player
+    // starts it now.
+    const int64_t atMicros = player.idle() ? host_.now() : player.clockMicros();
+    if (player.tryEnqueue(entry, atMicros)) return;
     host_.pump();
     host_.idle();
   }

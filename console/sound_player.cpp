@@ -44,6 +44,7 @@ void SoundPlayer::noteStartLocked(int64_t atMicros) {
 }
 
 void SoundPlayer::advanceLocked(int64_t nowMicros) {
+  clockMicros_ = std::max(clockMicros_, nowMicros);
   while (playing_ && nextUnitMicros_ <= nowMicros) {
     if (unitsLeft_ > 0) {
       // Units inside one entry change nothing that shows: pass them in one go.
@@ -102,6 +103,11 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry, int64_t nowMicros) {
   }
   if (clockDriven_) reportStarts();
   return true;
+}
+
+int64_t SoundPlayer::clockMicros() const {
+  std::lock_guard lock(mutex_);
+  return clockMicros_;
 }
 
 bool SoundPlayer::idle() const {

@@ -39,6 +39,8 @@ class SoundPlayer : public platform::SoundSource {
   // Clock-driven mode only: steps every unit whose time has come by `nowMicros`.
   void advanceTo(int64_t nowMicros);
   bool clockDriven() const { return clockDriven_; }
+  // Clock-driven: the latest time the player was advanced to, the program's last look at the clock.
+  int64_t clockMicros() const;
 
   // Audio side: starts the next unit and returns the frequency that sounds in it (0: silence).
   int stepUnit() override;
@@ -61,6 +63,7 @@ class SoundPlayer : public platform::SoundSource {
   int unitsLeft_ = 0;             // units of the current entry not yet started
   int64_t nextUnitMicros_ = 0;    // clock-driven: when the next unit starts
   int64_t silentSinceMicros_ = 0;  // clock-driven: when the player last went idle
+  int64_t clockMicros_ = 0;        // clock-driven: the latest time advanced to
   std::vector<platform::SoundEvent> pendingStarts_;  // clock-driven: reported outside the lock
 };
 
