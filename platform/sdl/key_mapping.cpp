@@ -51,6 +51,8 @@ uint8_t withCtrl(uint8_t scanCode) {
     case 77: return 116;  // Ctrl+Right
     case 79: return 117;  // Ctrl+End
     case 71: return 119;  // Ctrl+Home
+    case 81: return 118;  // Ctrl+PgDn
+    case 73: return 132;  // Ctrl+PgUp
     default: return scanCode;
   }
 }
@@ -94,6 +96,17 @@ KeyMapping mapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t sdlMo
   // Text input gives nothing while Ctrl is held, so Ctrl with a letter is read here, by the
   // letter that the layout puts on the key.
   if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z) return deliver(static_cast<uint8_t>(keycode - SDLK_a + 1), 0, shift);
+  if (ctrl) {
+    // The other control codes sit where a PC keyboard has them: Ctrl with [ \ ] 6 and -.
+    switch (keycode) {
+      case SDLK_LEFTBRACKET: return deliver(27, 0, shift);
+      case SDLK_BACKSLASH: return deliver(28, 0, shift);
+      case SDLK_RIGHTBRACKET: return deliver(29, 0, shift);
+      case SDLK_6: return deliver(30, 0, shift);
+      case SDLK_MINUS: return deliver(31, 0, shift);
+      default: break;
+    }
+  }
   return {};
 }
 

@@ -154,13 +154,13 @@ int64_t WindowPlatform::microsUntilRefresh() const {
   return half - now % half;
 }
 
-void WindowPlatform::refresh(bool force) {
+void WindowPlatform::refresh() {
   const int64_t now = elapsedMicros();
   const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
   const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
   const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
   if (!(dirty_ || redraw_ || turned)) return;
-  if (!force && now - lastShowMicros_ < window_->refreshMicros()) return;
+  if (now - lastShowMicros_ < window_->refreshMicros()) return;
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
   if (frame_ && (dirty_ || turned)) {
     picture::compose(*frame_, blink, cursor, image_);
@@ -210,10 +210,13 @@ std::optional<int> WindowPlatform::quitRequested() {
   return std::nullopt;
 }
 
-picture::Image WindowPlatform::capture(bool& blinkVisible, bool& cursorVisible) {
-  if (dirty_ || redraw_) refresh(true);
-  blinkVisible = shownBlink_;
-  cursorVisible = shownCursor_;
+picture::Image WindowPlatform::capture(bool blinkVisible, bool cursorVisible) {
+  if (frame_) {
+    picture::compose(*frame_, blinkVisible, cursorVisible, image_);
+    window_->show(image_, picture::paletteColour(frame_->border));
+    // The next refresh shows the true phases again.
+    dirty_ = true;
+  }
   return window_->capture();
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace platform::sdl {
 
@@ -23,6 +25,27 @@ int fittingScale(bool aspectCorrection) {
   const int byWidth = width / (picture::kImageWidth + 2 * kBorderBand);
   const int byHeight = height / (pictureHeight(aspectCorrection) + 2 * kBorderBand);
   return std::max(1, std::min(byWidth, byHeight));
+}
+
+bool openDisplay() {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = requested != nullptr && *requested != '\0';
+  // Without an X or Wayland display only the console's own display is worth a try; asking the
+  // Wayland client for a socket that is not there only prints noise.
+  if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "zelto-race: no display available (%s); run with --headless to play without a window\n",
+                 SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing; they serve only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::fputs("zelto-race: no display available; run with --headless to play without a window\n", stderr);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -48,11 +71,7 @@ SDL_Rect pictureRect(int drawableWidth, int drawableHeight, bool aspectCorrectio
 }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "zelto-race: no display available (%s); run with --headless to play without a window\n",
-                 SDL_GetError());
-    return nullptr;
-  }
+  if (!openDisplay()) return nullptr;
   std::unique_ptr<Window> window(new Window());
   window->aspectCorrection_ = options.aspectCorrection;
   window->fullscreen_ = options.fullscreen;

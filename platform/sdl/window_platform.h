@@ -39,9 +39,9 @@ class WindowPlatform : public Platform {
   void soundEvent(const SoundEvent& event) override;
   std::optional<int> quitRequested() override;
 
-  // Shows a pending change now, whatever the refresh pace, and reads back the window's drawable;
-  // `blinkVisible` and `cursorVisible` tell the phases the picture was composed with.
-  picture::Image capture(bool& blinkVisible, bool& cursorVisible);
+  // Shows the frame now, composed with the given blink and cursor phases, whatever the refresh
+  // pace, and reads back the window's drawable.
+  picture::Image capture(bool blinkVisible, bool cursorVisible);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -50,7 +50,7 @@ class WindowPlatform : public Platform {
   void waitEvents(int64_t timeoutMicros);
   void handle(const SDL_Event& event);
   // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
-  void refresh(bool force = false);
+  void refresh();
   // How long the event wait may last before refresh has something to do.
   int64_t microsUntilRefresh() const;
   bool quitting() const;
