@@ -128,6 +128,30 @@ TEST(HeadlessSchedule, UntilWaitsForTheTextAndTheScriptGoesOnFromThere) {
   EXPECT_EQ(rig.err.str(), "");
 }
 
+TEST(HeadlessSchedule, UntilComparesTheGlyphsTheScreenShows) {
+  struct Case {
+    const char* text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Caff\xC3\xA8", true},             // e with grave accent, code 138
+      {"\xE2\x98\xBA x", true},           // code 1 shows as its picture; code 0 as a blank
+      {"x  y", true},                      // 0 and 32 both blank
+      {"\x01", false},                     // a control character is never on the screen
+      {"\xE2\x82\xAC", false},             // no code-page-437 code
+      {"Caff\xC3\xA8 x", false},           // not on one row
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    Rig rig(std::string("until \"") + c.text + "\" 0.1\n");
+    const uint8_t row5[] = {'C', 'a', 'f', 'f', 138};
+    const uint8_t row6[] = {1, 0, 'x', 32, 0, 'y'};
+    for (size_t i = 0; i < std::size(row5); ++i) rig.frame.cell(5, static_cast<int>(i) + 1).character = row5[i];
+    for (size_t i = 0; i < std::size(row6); ++i) rig.frame.cell(6, static_cast<int>(i) + 1).character = row6[i];
+    EXPECT_EQ(rig.run(), c.found ? 0 : 3) << c.text;
+  }
+}
+
 TEST(HeadlessSchedule, UntilPastItsLimitEndsWithStatus3) {
   Rig rig("key a\n\nuntil \"never\" 0.5\nscreen\n");
   EXPECT_EQ(rig.run(), 3);

@@ -1,7 +1,9 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,10 +57,16 @@ struct HeadlessPlatform::Impl {
   bool soundWanted() const { return next < soundCommandsEnd; }
   size_t soundCommandsEnd = 0;  // one past the last `sound` command
 
-  bool screenContains(const std::string& text) const {
+  // Searches the rows in code-page-437 codes, with 0 as a blank like the screen dump shows it.
+  bool screenContains(const std::string& needle) const {
     const Frame& f = shown();
-    for (int row = 1; row <= kRows; ++row)
-      if (rowText(f, row).find(text) != std::string::npos) return true;
+    const size_t width = static_cast<size_t>(std::clamp(f.width, 0, kMaxColumns));
+    char row[kMaxColumns];
+    const TextCell* cell = f.cells.data();
+    for (int r = 0; r < kRows; ++r, cell += kMaxColumns) {
+      for (size_t c = 0; c < width; ++c) row[c] = static_cast<char>(cell[c].character == 0 ? 32 : cell[c].character);
+      if (std::string_view(row, width).find(needle) != std::string_view::npos) return true;
+    }
     return false;
   }
 
@@ -66,7 +74,7 @@ struct HeadlessPlatform::Impl {
     if (untilSearched == next && untilSearchedAt == presents) return false;
     untilSearched = next;
     untilSearchedAt = presents;
-    return screenContains(command.text);
+    return command.untilCodes && screenContains(*command.untilCodes);
   }
 
   std::string where(const Command& command) const { return " (script line " + std::to_string(command.line) + ")"; }

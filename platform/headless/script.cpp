@@ -92,6 +92,21 @@ std::optional<KeyEvent> characterKey(char32_t character, uint8_t shift, std::str
 
 std::optional<int> parseLine(std::string_view line, int lineNumber, Script& script, std::string& why);
 
+// The codes whose glyphs spell `text` on the screen. The screen shows codes 1-31 and 127 as
+// pictures, so the ASCII control characters (and malformed bytes) can never be found.
+std::optional<std::string> screenCodes(std::string_view text) {
+  std::string codes;
+  size_t position = 0;
+  while (position < text.size()) {
+    char32_t c = cp437::decodeUtf8(text, position);
+    if (c < 32 || c == 127) return std::nullopt;
+    auto code = cp437::fromUnicode(c);
+    if (!code) return std::nullopt;
+    codes.push_back(static_cast<char>(*code));
+  }
+  return codes;
+}
+
 }  // namespace
 
 std::optional<KeyEvent> parseKeyName(std::string_view name, std::string& why) {
@@ -231,6 +246,7 @@ std::optional<int> parseLine(std::string_view line, int lineNumber, Script& scri
     if (close == 0) return fail("until: the text has no closing double quote");
     command.kind = Command::Kind::Until;
     command.text = std::string(rest.substr(1, close - 1));
+    command.untilCodes = screenCodes(command.text);
     command.micros = kDefaultUntilMicros;
     rest = rest.substr(close + 1);
     if (!rest.empty() && !isBlank(rest.front())) return fail("until: a blank must follow the closing quote");

@@ -20,6 +20,8 @@ struct Command {
   KeyEvent key{};        // Key (a `type` line gives one Key command per character)
   int64_t micros = 0;    // Wait: how long; Until: the limit
   std::string text;      // Until: the text to find (UTF-8); Png: the file name
+  // Until: the text as the codes of the screen; none when no screen can show it.
+  std::optional<std::string> untilCodes;
 };
 
 struct Script {
