@@ -104,13 +104,22 @@ class FramePlatform : public testing_support::TestPlatform {
   std::vector<int64_t> presentedAt;
 };
 
-struct Race : ::testing::Test {
+// The console layer and a game on the frame-noting platform, after start-up with sound off.
+struct RaceRig {
   FramePlatform platform;
   console::Host host{platform};
   console::Console console{host};
   console::Graphics graphics{console};
   console::Sound sound{host};
   game::Game game{console, graphics, sound};
+
+  RaceRig() {
+    game.startUp();
+    game.state().soundOn = 0;
+  }
+};
+
+struct Race : ::testing::Test, RaceRig {
 
   // A second console seeded alike counts the random numbers the race drew.
   testing_support::TestPlatform referencePlatform;
@@ -119,10 +128,6 @@ struct Race : ::testing::Test {
 
   game::GameState& state() { return game.state(); }
 
-  void SetUp() override {
-    game.startUp();
-    state().soundOn = 0;
-  }
   void seed(double value) {
     console.randomize(value);
     reference.randomize(value);
@@ -275,6 +280,35 @@ TEST_F(Race, HoofTonesEveryFrameAndTheFanfareWithSoundOn) {
   EXPECT_EQ(fanfareUnits, 2043);
   EXPECT_GE(seconds, 2 * 0.344 + 2043 * 0.0025) << "the race waits for the fanfare's end";
   EXPECT_LT(seconds, 2 * 0.5 + 2043 * 0.0025 + 0.1);
+}
+
+// The break key pressed during the countdown and during the race: one beep each, and the race
+// runs on as if nothing had happened.
+TEST(RaceBreakKey, BeepsOnceAndTheRaceGoesOn) {
+  struct Outcome {
+    game::GameState state;
+    decltype(platform::Frame::pixels) picture;
+    int bells = 0;
+  };
+  const auto race = [](bool pressBreak) {
+    RaceRig rig;
+    rig.console.randomize(8.0);
+    if (pressBreak) rig.platform.press({0, 70, platform::kCtrl}, 2000000);  // during "Pronti ..."
+    rig.game.drawCourse();
+    if (pressBreak) rig.platform.press({0, 70, platform::kCtrl}, 3000000);  // some frames into the race
+    rig.game.runRace();
+    EXPECT_EQ(rig.platform.keysLeft(), 0u);
+    Outcome outcome{rig.game.state(), rig.host.frame().pixels, 0};
+    for (const auto& event : rig.platform.sounds) outcome.bells += event.kind == platform::SoundEvent::Kind::Bell;
+    return outcome;
+  };
+  const Outcome quiet = race(false);
+  const Outcome pressed = race(true);
+  EXPECT_EQ(quiet.bells, 0);
+  EXPECT_EQ(pressed.bells, 2);
+  EXPECT_EQ(pressed.state.winner, quiet.state.winner);
+  for (size_t r = 0; r < 5; ++r) EXPECT_EQ(pressed.state.horses[r].x, quiet.state.horses[r].x);
+  EXPECT_TRUE(pressed.picture == quiet.picture);
 }
 
 }  // namespace
