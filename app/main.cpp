@@ -85,6 +85,6 @@ int main(int argc, char** argv) {
     return runProgram(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "zelto-race: " << error.what() << '\n';
-    return 70;
+    return app::kExitInternal;
   }
 }

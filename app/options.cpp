@@ -58,7 +58,7 @@ std::string usageText() {
          "\n"
          "exit status: 0 done, 1 no window could be opened, 2 malformed script line,\n"
          "3 an until timed out, 5 a png could not be written, 64 bad command line,\n"
-         "66 unreadable script file\n";
+         "66 unreadable script file, 70 internal error\n";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& arguments) {

@@ -19,6 +19,7 @@ enum ExitStatus : int {
   kExitPngFailed = 5,
   kExitUsage = 64,
   kExitNoInput = 66,
+  kExitInternal = 70,
 };
 
 struct Options {

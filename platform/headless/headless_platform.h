@@ -1,6 +1,12 @@
 #pragma once
 // The deterministic headless backend: a virtual clock, keys from a script, screen, sound and
 // state dumps on an output stream. Every test runs on it.
+//  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length.
+//  [X] Keys from the script, delivered at the first poll at or after their time.
+//  [X] Dumps: screen, attrs, pixels, png, sound, state; `until` on the screen's text.
+//  [ ] Audio output: the console steps the sound player from the clock and reports each entry.
+// `until` searches the screen again only after present(), which the console calls whenever the
+// display memory changed.
 #include <cstdint>
 #include <functional>
 #include <memory>
