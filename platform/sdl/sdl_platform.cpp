@@ -192,6 +192,9 @@ void WindowPlatform::present(const Frame& frame) {
 }
 
 bool WindowPlatform::attachSound(SoundSource* source) {
+  // Closing the device first waits for a callback in progress: the old source is never reached again.
+  audio_.reset();
+  if (source == nullptr) return false;
   audio_ = AudioOutput::open(source);
   return audio_ != nullptr;
 }

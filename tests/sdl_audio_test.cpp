@@ -1,0 +1,228 @@
+// The speaker as samples: the player stepped by rendered samples, the square wave, its ramps and
+// the bell; and the whole path through SDL's disk audio driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "console/sound.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/tone_renderer.h"
+
+namespace {
+
+using platform::sdl::ToneRenderer;
+constexpr int kUnit = ToneRenderer::kSamplesPerUnit;
+constexpr int kFull = ToneRenderer::kAmplitude;
+constexpr int kRamp = ToneRenderer::kRampSamples;
+
+// Plays a list of units (a frequency each), then silence; counts the steps.
+class UnitList : public platform::SoundSource {
+ public:
+  explicit UnitList(std::vector<int> units) : units_(std::move(units)) {}
+  int stepUnit() override {
+    const size_t step = steps++;
+    return step < units_.size() ? units_[step] : 0;
+  }
+  size_t steps = 0;
+
+ private:
+  std::vector<int> units_;
+};
+
+std::vector<int> units(int frequencyHz, int count) { return std::vector<int>(static_cast<size_t>(count), frequencyHz); }
+
+std::vector<int> concat(std::vector<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<int16_t> renderAll(ToneRenderer& renderer, int samples, int chunk = ToneRenderer::kSampleRateHz) {
+  std::vector<int16_t> out(static_cast<size_t>(samples));
+  for (int done = 0; done < samples; done += chunk) renderer.render(out.data() + done, std::min(chunk, samples - done));
+  return out;
+}
+
+// Frequency from the sign changes of a square wave over [from, to).
+double measuredHz(const std::vector<int16_t>& samples, size_t from, size_t to) {
+  int changes = 0;
+  for (size_t i = from + 1; i < to; ++i) changes += (samples[i] > 0) != (samples[i - 1] > 0);
+  return changes / 2.0 * ToneRenderer::kSampleRateHz / static_cast<double>(to - from);
+}
+
+TEST(SdlToneRenderer, StepsThePlayerOnceEvery120RenderedSamples) {
+  struct Case {
+    int samples;
+    int chunk;  // the audio device's buffer size
+    size_t steps;
+  };
+  const Case cases[] = {
+      {1, 1, 1}, {120, 120, 1}, {121, 121, 2}, {240, 1, 2}, {4800, 480, 40}, {4800, 512, 40}, {4801, 37, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.samples << " samples in chunks of " << c.chunk);
+    UnitList source({});
+    ToneRenderer renderer(&source);
+    renderAll(renderer, c.samples, c.chunk);
+    EXPECT_EQ(source.steps, c.steps);
+  }
+}
+
+TEST(SdlToneRenderer, SquareWaveAtTheUnitsFrequency) {
+  for (int frequency : {37, 200, 500, 1047, 1568, 1976}) {
+    SCOPED_TRACE(frequency);
+    UnitList source(units(frequency, 400));
+    ToneRenderer renderer(&source);
+    const std::vector<int16_t> out = renderAll(renderer, 400 * kUnit);
+    EXPECT_NEAR(measuredHz(out, kRamp, out.size()), frequency, frequency * 0.01 + 1.5);
+    EXPECT_EQ(*std::max_element(out.begin() + kRamp, out.end()), kFull);
+    EXPECT_EQ(*std::min_element(out.begin() + kRamp, out.end()), -kFull);
+  }
+}
+
+// A tone lasts exactly its units; its start and end ramp over a few samples instead of jumping.
+TEST(SdlToneRenderer, ToneLastsItsUnitsWithRampedEdges) {
+  UnitList source(concat({units(0, 10), units(1000, 11), units(0, 10)}));
+  ToneRenderer renderer(&source);
+  const std::vector<int16_t> out = renderAll(renderer, 31 * kUnit, 480);
+  const size_t start = 10 * kUnit;
+  const size_t end = 21 * kUnit;
+  for (size_t i = 0; i < start; ++i) ASSERT_EQ(out[i], 0) << i;
+  // Ramp up: no sample jumps by more than one ramp step until the gain is full.
+  EXPECT_NE(out[start], 0);
+  for (size_t i = start; i < start + kRamp; ++i) EXPECT_LE(std::abs(out[i]), kFull * static_cast<int>(i - start + 1) / kRamp) << i;
+  for (size_t i = start + kRamp; i < end; ++i) ASSERT_EQ(std::abs(out[i]), kFull) << i;
+  // Ramp down after the last unit, then silence.
+  for (size_t i = end; i < end + kRamp; ++i) {
+    EXPECT_LT(std::abs(out[i]), kFull) << i;
+    EXPECT_LE(std::abs(out[i]), kFull * static_cast<int>(end + kRamp - i) / kRamp) << i;
+  }
+  EXPECT_NE(out[end], 0);
+  for (size_t i = end + kRamp; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+// Tones back to back: full amplitude straight through the change, and the wave keeps its phase
+// (the half periods at the boundary are neither cut short nor doubled).
+TEST(SdlToneRenderer, TonesBackToBackKeepAmplitudeAndPhase) {
+  UnitList source(concat({units(500, 11), units(200, 15)}));
+  ToneRenderer renderer(&source);
+  const std::vector<int16_t> out = renderAll(renderer, 26 * kUnit, 512);
+  const int boundary = 11 * kUnit;
+  for (int i = kRamp; i < 26 * kUnit; ++i) ASSERT_EQ(std::abs(out[static_cast<size_t>(i)]), kFull) << i;
+  // The run of equal signs that spans the boundary lies between a 500 Hz and a 200 Hz half period.
+  int first = boundary;
+  while (first > 0 && (out[static_cast<size_t>(first - 1)] > 0) == (out[static_cast<size_t>(boundary)] > 0)) --first;
+  int last = boundary;
+  while (last + 1 < 26 * kUnit && (out[static_cast<size_t>(last + 1)] > 0) == (out[static_cast<size_t>(boundary)] > 0)) ++last;
+  const int run = last - first + 1;
+  EXPECT_GE(run, 1);
+  EXPECT_LE(run, ToneRenderer::kSampleRateHz / 200 / 2 + 1);
+  EXPECT_NEAR(measuredHz(out, 0, static_cast<size_t>(boundary)), 500, 10);
+  EXPECT_NEAR(measuredHz(out, static_cast<size_t>(boundary), out.size()), 200, 10);
+}
+
+TEST(SdlToneRenderer, BellSoundsATenthOfASecondAt800Hz) {
+  UnitList source({});
+  ToneRenderer renderer(&source);
+  renderAll(renderer, 480);
+  renderer.ringBell();
+  const std::vector<int16_t> out = renderAll(renderer, ToneRenderer::kSampleRateHz / 5, 480);
+  const size_t length = ToneRenderer::kSampleRateHz / 10;
+  EXPECT_NEAR(measuredHz(out, 0, length), 800, 10);
+  EXPECT_EQ(*std::max_element(out.begin(), out.begin() + static_cast<long>(length)), kFull);
+  for (size_t i = length; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+  EXPECT_LE(std::abs(out[0]), kFull / kRamp);
+  EXPECT_LE(std::abs(out[length - 1]), kFull / kRamp);
+}
+
+// Seam to the real device: counts when the player first hands the callback a tone.
+class Probe : public platform::Platform {
+ public:
+  explicit Probe(platform::Platform& inner) : inner_(inner) {}
+  int64_t clockMicros() override { return inner_.clockMicros(); }
+  void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
+  void idle() override { inner_.idle(); }
+  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
+  void present(const platform::Frame& frame) override { inner_.present(frame); }
+  bool attachSound(platform::SoundSource* source) override {
+    source_.inner = source;
+    return inner_.attachSound(source ? &source_ : nullptr);
+  }
+  void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
+  std::optional<int> quitRequested() override { return inner_.quitRequested(); }
+
+  struct Source : platform::SoundSource {
+    int stepUnit() override {
+      const int frequency = inner->stepUnit();
+      if (frequency != 0 && !firstTone) firstTone = std::chrono::steady_clock::now();
+      return frequency;
+    }
+    platform::SoundSource* inner = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> firstTone;
+  } source_;
+
+ private:
+  platform::Platform& inner_;
+};
+
+std::vector<int16_t> readRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+  return samples;
+}
+
+// Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, soon
+// after the call that queued it.
+TEST(SdlAudioDevice, ToneThroughTheDiskDriver) {
+  const std::string file = testing::TempDir() + "sdl_audio_test.raw";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
+  ASSERT_TRUE(window);
+  Probe probe(*window);
+  double latencyMs = 0;
+  {
+    console::Host host(probe);
+    console::Sound sound(host);
+    ASSERT_FALSE(host.player().clockDriven()) << "the disk driver did not open";
+    host.countSteps(200);  // 0.1 s of silence first
+    const auto called = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sound.tone(1568, 24));
+    while (!host.player().idle()) {
+      host.pump();
+      host.idle();
+    }
+    host.countSteps(100);
+    ASSERT_TRUE(probe.source_.firstTone);
+    latencyMs = std::chrono::duration<double, std::milli>(*probe.source_.firstTone - called).count();
+  }
+  window.reset();  // closes the device and flushes the file
+  RecordProperty("tone_to_callback_ms", std::to_string(latencyMs));
+  std::printf("tone call to its first rendered sample: %.2f ms\n", latencyMs);
+  EXPECT_LT(latencyMs, 40.0);  // the callback runs every 10 ms
+
+  const std::vector<int16_t> samples = readRaw(file);
+  const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };
+  const auto onset = std::find_if(samples.begin(), samples.end(), loud);
+  ASSERT_NE(onset, samples.end());
+  const auto end = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+  EXPECT_NEAR(end - onset, 528 * kUnit, 2);
+  const size_t from = static_cast<size_t>(onset - samples.begin()) + kRamp;
+  EXPECT_NEAR(measuredHz(samples, from, from + 480 * kUnit), 1568, 5);
+  std::remove(file.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Golden frames without an X server: the game's screens shown through SDL's offscreen video
+// driver and read back from the renderer equal the headless PNGs of the same screens, at scale 1
+// and scaled with the aspect correction; the border band has the border's colour.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "platform/picture/picture.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/window_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using picture::Image;
+
+// One screen: wait until a row shows `text`, capture it as `name`, then type `keys`.
+struct Scene {
+  std::string name;
+  std::string text;  // code-page-437 bytes
+  std::vector<SDL_Event> keys;
+  std::string headlessKeys;  // the same keys as script lines
+};
+
+SDL_Event typed(const std::string& utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8.c_str());
+  return event;
+}
+
+SDL_Event pressed(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = keycode;
+  event.key.keysym.mod = mod;
+  return event;
+}
+
+const SDL_Event kEnter = pressed(SDL_SCANCODE_RETURN, SDLK_RETURN);
+
+std::vector<Scene> scenes() {
+  return {
+      {"title", "Premi un tasto per iniziare.", {typed(" ")}, "key space\n"},
+      {"menu", "per le istruzioni", {typed("1")}, "key 1\n"},
+      {"instructions", "I S T R U Z I O N I", {typed("x")}, "key x\n"},
+      {"menu-again", "per le istruzioni", {typed("2")}, "key 2\n"},
+      {"players", "Quanti giocatori", {typed("2"), kEnter}, "type 2\nkey enter\n"},
+      // A name with an accented letter comes through text input as code page 437.
+      {"name", "COME TI CHIAMI", {typed("L"), typed("\xC3\xB9"), typed("ca"), kEnter, typed("Ada"), kEnter},
+       "type L\xC3\xB9" "ca\nkey enter\ntype Ada\nkey enter\n"},
+      {"bets", "su che cavallo", {}, ""},
+  };
+}
+
+std::string rowText(const platform::Frame& frame, int row) {
+  std::string text;
+  for (int column = 1; column <= frame.width; ++column) text += static_cast<char>(frame.cell(row, column).character);
+  return text;
+}
+
+bool shows(const platform::Frame& frame, const std::string& text) {
+  for (int row = 1; row <= platform::kRows; ++row) {
+    if (rowText(frame, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Runs the game on the window backend, captures each scene as it appears and types its keys
+// into SDL's event queue, so they take the same way as keys from the keyboard.
+class SceneRunner : public platform::Platform {
+ public:
+  SceneRunner(platform::sdl::WindowPlatform& inner, std::vector<Scene> scenes)
+      : inner_(inner), scenes_(std::move(scenes)), started_(std::chrono::steady_clock::now()) {}
+
+  int64_t clockMicros() override { return inner_.clockMicros(); }
+  void pollKeys(platform::KeySink& sink) override {
+    // A screen is taken one poll after its text appeared: some screens finish a line after their
+    // first poll (the menu writes its status line after each one).
+    if (found_) {
+      found_ = false;
+      captures[scenes_[next_].name] = inner_.capture(true, true);
+      borders[scenes_[next_].name] = frame_->border;
+      for (SDL_Event event : scenes_[next_].keys) SDL_PushEvent(&event);
+      ++next_;
+    } else if (frame_ && next_ < scenes_.size() && shows(*frame_, scenes_[next_].text)) {
+      found_ = true;
+    }
+    inner_.pollKeys(sink);
+  }
+  void idle() override { inner_.idle(); }
+  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
+  void present(const platform::Frame& frame) override {
+    frame_ = &frame;
+    inner_.present(frame);
+  }
+  bool attachSound(platform::SoundSource*) override { return false; }
+  void soundEvent(const platform::SoundEvent&) override {}
+  std::optional<int> quitRequested() override {
+    if (next_ == scenes_.size()) return 0;
+    if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(30)) return 1;
+    return inner_.quitRequested();
+  }
+
+  std::map<std::string, Image> captures;
+  std::map<std::string, int> borders;
+
+ private:
+  platform::sdl::WindowPlatform& inner_;
+  std::vector<Scene> scenes_;
+  size_t next_ = 0;
+  bool found_ = false;
+  const platform::Frame* frame_ = nullptr;
+  std::chrono::steady_clock::time_point started_;
+};
+
+std::optional<Image> readPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  Image image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.pixels.assign(static_cast<size_t>(png.width) * png.height, {});
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) return std::nullopt;
+  return image;
+}
+
+// The headless PNGs of the same scenes, written by the program itself.
+std::map<std::string, Image> headlessPngs(const std::vector<Scene>& list, const fs::path& directory) {
+  std::string script;
+  for (const Scene& scene : list) {
+    script += "until \"" + scene.text + "\" 30\n";
+    script += "png " + (directory / (scene.name + ".png")).string() + "\n";
+    script += scene.headlessKeys;
+  }
+  script += "quit\n";
+  const fs::path scriptPath = directory / "scenes.script";
+  std::ofstream(scriptPath) << script;
+  const std::string command =
+      std::string(std::getenv("ZR_BINARY")) + " --headless --script " + scriptPath.string() + " > /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::map<std::string, Image> pngs;
+  for (const Scene& scene : list) {
+    if (auto image = readPng((directory / (scene.name + ".png")).string())) pngs[scene.name] = *image;
+  }
+  return pngs;
+}
+
+struct Layout {
+  const char* name;
+  int scale;
+  bool aspectCorrection;
+};
+
+class GoldenFrames : public testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    directory_ = fs::path(testing::TempDir()) / ("sdl_golden_" + std::string(GetParam().name));
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  fs::path directory_;
+};
+
+TEST_P(GoldenFrames, GameScreensMatchTheHeadlessPngs) {
+  const Layout layout = GetParam();
+  const std::vector<Scene> list = scenes();
+  const std::map<std::string, Image> expected = headlessPngs(list, directory_);
+  ASSERT_EQ(expected.size(), list.size()) << "the headless run wrote too few PNGs";
+
+  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({layout.scale, false, layout.aspectCorrection});
+  ASSERT_TRUE(opened);
+  auto& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
+  SceneRunner runner(window, list);
+  ASSERT_EQ(app::runGame(runner), 0) << "the scenes did not all appear in time";
+  ASSERT_EQ(runner.captures.size(), list.size());
+
+  const int pictureHeight = layout.aspectCorrection ? 480 : 400;
+  for (const Scene& scene : list) {
+    SCOPED_TRACE(scene.name);
+    const Image& want = expected.at(scene.name);
+    const Image& got = runner.captures.at(scene.name);
+    ASSERT_EQ(got.width, layout.scale * (640 + 2 * platform::sdl::kBorderBand));
+    ASSERT_EQ(got.height, layout.scale * (pictureHeight + 2 * platform::sdl::kBorderBand));
+    // The picture at the chosen scale, the band's width on every side.
+    const int band = platform::sdl::kBorderBand * layout.scale;
+    const SDL_Rect rect{band, band, 640 * layout.scale, pictureHeight * layout.scale};
+    // Every picture pixel, sampled at the middle of the rows it covers and in every column it
+    // covers: independent of how a renderer rounds the edges of stretched rows.
+    int wrong = 0;
+    for (int y = 0; y < 400 && wrong < 5; ++y) {
+      const int row = rect.y + (2 * y + 1) * rect.h / 800;
+      for (int x = 0; x < 640; ++x) {
+        for (int dx = 0; dx < layout.scale; ++dx) {
+          const picture::Rgb& pixel = got.at(rect.x + x * layout.scale + dx, row);
+          if (pixel != want.at(x, y) && wrong++ < 5) {
+            ADD_FAILURE() << "picture pixel " << x << "," << y << " differs";
+          }
+        }
+      }
+    }
+    // The band around the picture shows the border's colour (the headless picture has none).
+    const picture::Rgb border = picture::paletteColour(runner.borders.at(scene.name));
+    int wrongBand = 0;
+    for (int y = 0; y < got.height; ++y) {
+      for (int x = 0; x < got.width; ++x) {
+        const bool inPicture = x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
+        if (!inPicture && got.at(x, y) != border) ++wrongBand;
+      }
+    }
+    EXPECT_EQ(wrongBand, 0) << "band pixels not in border colour " << runner.borders.at(scene.name);
+  }
+}
+
+// Where the picture goes in a window of any size: the largest whole scale that fits, centred;
+// shrunk to fit when even scale 1 does not.
+TEST(WindowLayout, PictureRectForDrawableSizes) {
+  struct Case {
+    int width, height;
+    bool aspectCorrection;
+    SDL_Rect rect;
+  };
+  const Case cases[] = {
+      {640, 400, false, {0, 0, 640, 400}},
+      {640, 480, true, {0, 0, 640, 480}},
+      {1920, 1080, true, {320, 60, 1280, 960}},
+      {1920, 1080, false, {320, 140, 1280, 800}},
+      {3840, 2160, true, {640, 120, 2560, 1920}},     // a high-DPI drawable: scale 4
+      {2560, 1600, false, {0, 0, 2560, 1600}},
+      {1279, 959, true, {319, 239, 640, 480}},        // one pixel short of scale 2
+      {1300, 480, true, {330, 0, 640, 480}},
+      {320, 240, true, {0, 0, 320, 240}},             // shrunk, keeping the shape
+      {2000, 300, true, {800, 0, 400, 300}},
+      {320, 1000, false, {0, 400, 320, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.aspectCorrection ? " 4:3" : ""));
+    const SDL_Rect rect = platform::sdl::pictureRect(c.width, c.height, c.aspectCorrection);
+    EXPECT_EQ(rect.x, c.rect.x);
+    EXPECT_EQ(rect.y, c.rect.y);
+    EXPECT_EQ(rect.w, c.rect.w);
+    EXPECT_EQ(rect.h, c.rect.h);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GoldenFrames,
+                         testing::Values(Layout{"scale1", 1, false}, Layout{"scale2_aspect", 2, true},
+                                         Layout{"scale3_aspect", 3, true}),
+                         [](const testing::TestParamInfo<Layout>& layout) { return layout.param.name; });
+
+}  // namespace
