@@ -2,10 +2,13 @@
 // default length carried between strings, refused calls, the full queue, and an audio-driven player.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/host.h"
@@ -216,11 +219,14 @@ class AudioPlatform : public testing_support::TestPlatform {
     source_ = source;
     return source != nullptr;
   }
-  void idle() override { step(); }
+  void idle() override {
+    if (stepOnIdle) step();
+  }
   void step() { unitFrequencies.push_back(source_ ? source_->stepUnit() : 0); }
   platform::SoundSource* source() const { return source_; }
 
   std::vector<int> unitFrequencies;
+  bool stepOnIdle = true;
 
  private:
   platform::SoundSource* source_ = nullptr;
@@ -253,6 +259,37 @@ TEST(AudioDrivenSound, EveryEntryLastsExactlyItsUnits) {
     EXPECT_TRUE(platform.sounds.empty()) << "an audio-driven player reports nothing from the audio side";
   }
   EXPECT_EQ(platform.source(), nullptr) << "a player that is gone is handed back";
+}
+
+// A real audio thread stepping the player as fast as it can beside the program: gaps between entries
+// depend on the timing, but every entry keeps exactly its units and its order.
+TEST(AudioDrivenSound, ARealAudioThreadPlaysEveryEntryWhole) {
+  AudioPlatform platform;
+  platform.stepOnIdle = false;
+  console::Host host(platform);
+  console::Sound sound(host);
+  std::atomic<bool> stop = false;
+  std::vector<int> heard;
+  std::thread audio([&] {
+    while (!stop) heard.push_back(host.player().stepUnit());
+  });
+  ASSERT_TRUE(sound.tone(500, 0.5f));
+  ASSERT_TRUE(sound.tone(400, 0.15f));
+  ASSERT_TRUE(sound.play("l8g"));
+  while (!host.player().idle()) std::this_thread::yield();
+  stop = true;
+  audio.join();
+
+  std::vector<std::pair<int, int>> runs;  // frequency, units, for the sounding stretches
+  for (size_t i = 0; i < heard.size(); ++i) {
+    if (heard[i] == 0) continue;
+    if (i > 0 && heard[i - 1] == heard[i]) {
+      ++runs.back().second;
+    } else {
+      runs.push_back({heard[i], 1});
+    }
+  }
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{500, 11}, {400, 3}, {1568, 87}}));
 }
 
 }  // namespace
