@@ -49,7 +49,7 @@ TEST(ExampleScript, RegistrationAndBetsToTheStartPrompt) {
 
   // One beep for each refusal: the count, the long name, horse 6, the stake of 40000.
   EXPECT_EQ(countLines(run.out, "beep t="), 4);
-  EXPECT_NE(run.out.find("\nplayer.1.name=Jos\x82\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\nplayer.1.name=José\n"), std::string::npos);
   EXPECT_NE(run.out.find("\nplayer.1.cash=0\n"), std::string::npos);
   EXPECT_NE(run.out.find("\nplayer.1.stake=500\n"), std::string::npos);
   EXPECT_NE(run.out.find("\nplayer.2.cash=495\n"), std::string::npos);

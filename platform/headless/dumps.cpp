@@ -66,4 +66,13 @@ void dumpSoundEvent(const SoundEvent& event, int64_t elapsedMicros, std::ostream
   }
 }
 
+void dumpStateLines(std::string_view lines, std::ostream& out) {
+  while (!lines.empty()) {
+    const size_t end = lines.find('\n');
+    out << cp437::toUtf8(lines.substr(0, end)) << '\n';
+    if (end == std::string_view::npos) break;
+    lines.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace platform::headless

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/frame.h"
 #include "platform/platform.h"
@@ -20,5 +21,7 @@ void dumpAttributes(const Frame& frame, std::ostream& out);
 void dumpPixels(const Frame& frame, std::ostream& out);
 // `elapsedMicros`: the event's time since the run began.
 void dumpSoundEvent(const SoundEvent& event, int64_t elapsedMicros, std::ostream& out);
+// name=value lines whose values are code-page-437 text (player names), line by line as UTF-8.
+void dumpStateLines(std::string_view lines, std::ostream& out);
 
 }  // namespace platform::headless

@@ -115,7 +115,7 @@ struct HeadlessPlatform::Impl {
           err << "zelto-race: state: no game state to show" << where(command) << '\n';
           return true;
         }
-        out << stateProvider();
+        dumpStateLines(stateProvider(), out);
         break;
       default:
         break;
