@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+targets=$(for f in fuzz/*_fuzz.cpp; do basename "$f" .cpp; done)
+cmake --build --preset fuzz --target $targets
 status=0
 mkdir -p build/fuzz/findings
 for fuzzer in build/fuzz/*_fuzz; do
