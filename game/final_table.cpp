@@ -85,9 +85,12 @@ void Game::showFinalTable() {
   console_.waitSeconds(kTableSeconds);
   while (!console_.inkey().empty()) {
   }
-  for (int step = 0; step < kKeyWaitSteps; ++step) {
+  // The wait lasts as long as its counting loop of kKeyWaitSteps steps on every backend: the
+  // steps are paced by the clock, each pass polls the keyboard once, and a key ends it at once.
+  console::Host& host = console_.host();
+  const int64_t end = host.now() + kKeyWaitSteps * console::Host::kMicrosPerCountStep;
+  while (host.now() < end) {
     if (!console_.inkey().empty()) break;
-    console_.host().countSteps(1);
   }
 }
 

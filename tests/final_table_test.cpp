@@ -117,7 +117,7 @@ TEST(ShowFinalTable, OnePlayerOnlyTheFirstColumnWithRisingAndFallingTones) {
   rig.stage({{"Ugo", 500}}, true);
   BannerBoxes banner;
   watchBanner(rig, banner);
-  rig.platform.press({'k', 0, 0}, 20000000);
+  rig.platform.press({'k', 0, 0}, 6000000);
   const int64_t start = rig.platform.now();
   rig.game.showFinalTable();
   const int64_t elapsed = rig.platform.now() - start;
@@ -154,8 +154,8 @@ TEST(ShowFinalTable, OnePlayerOnlyTheFirstColumnWithRisingAndFallingTones) {
   for (int f = 400; f >= 200; f -= 10) expected.emplace_back(f, 15);
   EXPECT_EQ(tones, expected);
   // The key after the 3-second wait ended the table at once.
-  EXPECT_GE(elapsed, 20000000);
-  EXPECT_LT(elapsed, 20050000);
+  EXPECT_GE(elapsed, 6000000);
+  EXPECT_LT(elapsed, 6050000);
 }
 
 TEST(ShowFinalTable, FourPlayersInTheirColumnsAndAWideLastBoxWraps) {
@@ -185,7 +185,7 @@ TEST(ShowFinalTable, FourPlayersInTheirColumnsAndAWideLastBoxWraps) {
     rig.stage({{"Anna", 500}, {"Bruno", 0}, {"Carla", 12345}, {"Dario", c.cash4}}, false);
     BannerBoxes banner;
     watchBanner(rig, banner);
-    rig.platform.press({'k', 0, 0}, 20000000);
+    rig.platform.press({'k', 0, 0}, 6000000);
     const int64_t start = rig.platform.now();
     rig.game.showFinalTable();
     const int64_t elapsed = rig.platform.now() - start;
@@ -226,8 +226,8 @@ TEST(ShowFinalTable, FourPlayersInTheirColumnsAndAWideLastBoxWraps) {
 
     // Sound off: no tones; the key after the pauses ended the table at once.
     EXPECT_TRUE(rig.platform.sounds.empty());
-    EXPECT_GE(elapsed, 20000000);
-    EXPECT_LT(elapsed, 20050000);
+    EXPECT_GE(elapsed, 6000000);
+    EXPECT_LT(elapsed, 6050000);
   }
 }
 
@@ -288,7 +288,7 @@ TEST(ShowFinalTable, KeysBeforeTheEndAreDrainedAndWithoutAKeyItTimesOut) {
   EXPECT_EQ(rig.host.keyboard().waiting(), 0u);
   // The 3-second wait, then at least the 10000 steps of 0.5 ms.
   EXPECT_GE(elapsed, 3000000 - 55000 + 300000 + 5000000);
-  EXPECT_LT(elapsed, 120000000);
+  EXPECT_LT(elapsed, 3000000 + 300000 + 5000000 + 200000);
   EXPECT_EQ(rig.row(23).substr(0, 3), "Ugo");
 }
 
