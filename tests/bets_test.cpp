@@ -10,42 +10,11 @@
 namespace {
 
 using testing_support::GameRig;
+using testing_support::KeyScript;
+using testing_support::trimmed;
 
 const std::string kStartPrompt = "I cavalli sono sulla linea di partenza.Premi un tasto per farli partire.";
 constexpr int kMagenta = 13 % 8;  // background 13 shows as colour 5
-
-struct Keys {
-  testing_support::TestPlatform& platform;
-  int64_t atMicros = 0;
-  void line(const std::string& text) {
-    for (char c : text) key(static_cast<uint8_t>(c));
-    key(13);
-  }
-  void key(uint8_t character) {
-    atMicros += 5000;
-    platform.press({character, 0, 0}, atMicros);
-  }
-  // A last key long after the others: a wait for more keys than given ends the program there.
-  void end() {
-    atMicros += 10'000'000;
-    platform.press({'~', 0, 0}, atMicros);
-    platform.quitWhenKeysUsed = true;
-  }
-};
-
-void seat(GameRig& rig, const std::vector<std::string>& names, const std::vector<float>& cash) {
-  game::GameState& state = rig.game.state();
-  state.playerCount = static_cast<float>(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    state.players[i + 1].name = names[i];
-    state.players[i + 1].cash = cash[i];
-  }
-}
-
-std::string trimmed(const std::string& row) {
-  const size_t end = row.find_last_not_of(' ');
-  return end == std::string::npos ? "" : row.substr(0, end + 1);
-}
 
 std::string horsePrompt(const std::string& name) { return "    " + name + ",su che cavallo punti (batti il numero)? "; }
 std::string stakePrompt(const std::string& name, int horse) {
@@ -67,11 +36,11 @@ TEST(Bets, LayoutForOneAndThreePlayers) {
     const int count = static_cast<int>(c.names.size());
     SCOPED_TRACE(std::to_string(count) + " players named like " + c.names[0]);
     GameRig rig;
-    seat(rig, c.names, {500, 250, 7});
-    Keys keys{rig.platform};
+    rig.seat(c.names, {500, 250, 7});
+    KeyScript keys{rig.platform};
     for (int p = 1; p <= count; ++p) keys.line(std::to_string(p + 1));
     for (int p = 1; p <= count; ++p) keys.line(std::to_string(p * 2));
-    keys.key(' ');
+    keys.type(" ");
     keys.end();
     rig.game.placeBets();
     EXPECT_EQ(rig.platform.keysLeft(), 1u) << "the start prompt took one key";
@@ -141,8 +110,8 @@ TEST(Bets, FourthStandingMovesToRow3WhenItDoesNotFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + std::to_string(c.cash));
     GameRig rig;
-    seat(rig, {"P", "Q", "R", c.name}, {500, 500, 500, c.cash});
-    Keys keys{rig.platform};
+    rig.seat({"P", "Q", "R", c.name}, {500, 500, 500, c.cash});
+    KeyScript keys{rig.platform};
     keys.line("0");  // leaves at the first prompt, before anything scrolls
     keys.end();
     EXPECT_THROW(rig.game.placeBets(), game::LeaveGame);
@@ -183,11 +152,11 @@ TEST(Bets, RefusedAnswersAreBlankedAndAskedAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameRig rig;
-    seat(rig, {"Bo"}, {c.cash});
-    Keys keys{rig.platform};
+    rig.seat({"Bo"}, {c.cash});
+    KeyScript keys{rig.platform};
     for (const std::string& answer : c.horses) keys.line(answer);
     for (const std::string& answer : c.stakes) keys.line(answer);
-    keys.key(' ');
+    keys.type(" ");
     keys.end();
     rig.game.placeBets();
     const game::Player& player = rig.game.state().players[1];
@@ -230,8 +199,8 @@ TEST(Bets, ZeroLeavesBeforeAnyDeduction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameRig rig;
-    seat(rig, {"Al", "Bo"}, {500, 300});
-    Keys keys{rig.platform};
+    rig.seat({"Al", "Bo"}, {500, 300});
+    KeyScript keys{rig.platform};
     for (const std::string& answer : c.answers) keys.line(answer);
     keys.end();
     EXPECT_THROW(rig.game.placeBets(), game::LeaveGame);
@@ -246,11 +215,11 @@ TEST(Bets, ZeroLeavesBeforeAnyDeduction) {
 // Four players: the last stake prompt is on row 24, and every answer entered there scrolls.
 TEST(Bets, FourPlayersScrollFromRow24) {
   GameRig rig;
-  seat(rig, {"A", "B", "C", "D"}, {500, 500, 500, 500});
-  Keys keys{rig.platform};
+  rig.seat({"A", "B", "C", "D"}, {500, 500, 500, 500});
+  KeyScript keys{rig.platform};
   for (const char* horse : {"1", "2", "3", "4"}) keys.line(horse);
   for (const char* stake : {"10", "20", "30", "999", "40"}) keys.line(stake);
-  keys.key(' ');
+  keys.type(" ");
   keys.end();
   rig.game.placeBets();
   // Two scrolls: everything stands two rows higher than it was written.

@@ -3,39 +3,18 @@
 // the 3-second wait, the drain and the key wait with its time-out.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_rig.h"
 
 namespace {
 
 using platform::makeAttribute;
 using platform::SoundEvent;
 
-struct WatchingPlatform : testing_support::TestPlatform {
-  std::function<void()> onPoll;
-  void pollKeys(platform::KeySink& sink) override {
-    TestPlatform::pollKeys(sink);
-    if (onPoll) onPoll();
-  }
-};
-
-struct Rig {
-  WatchingPlatform platform;
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
-
+struct Rig : testing_support::GameRig {
   // The 80-column screen of the bets, with these players in the game.
   void stage(const std::vector<std::pair<std::string, float>>& players, bool soundOn) {
     auto& state = game.state();
@@ -49,12 +28,6 @@ struct Rig {
     console.clear();
     console.writeLine("the bets");
   }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= 80; ++c) text += static_cast<char>(host.frame().cell(r, c).character);
-    return text;
-  }
-  uint8_t attribute(int r, int c) const { return host.frame().cell(r, c).attribute; }
 };
 
 const std::string kTop = "\xDA\xC4\xC4\xC4\xBF";

@@ -7,25 +7,12 @@
 
 #include "console/console.h"
 #include "console/host.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
 using platform::KeyEvent;
-
-// Records the cursor as every presented screen showed it.
-class WatchedPlatform : public testing_support::TestPlatform {
- public:
-  struct Shown {
-    bool visible, insert;
-    int row, column;
-  };
-  void present(const platform::Frame& frame) override {
-    TestPlatform::present(frame);
-    shown.push_back({frame.cursorVisible, frame.cursorInsert, frame.cursorRow, frame.cursorColumn});
-  }
-  std::vector<Shown> shown;
-};
 
 constexpr uint8_t kCtrlT = 20;
 const KeyEvent kEnter{13, 0, 0};
@@ -37,54 +24,47 @@ KeyEvent ctrl(char letter) { return {static_cast<uint8_t>(letter & 31), 0, platf
 KeyEvent code(int c) { return {static_cast<uint8_t>(c), 0, 0}; }
 
 struct LineInput : ::testing::Test {
-  WatchedPlatform platform;
+  // The cursor as a presented screen showed it.
+  struct Shown {
+    bool visible, insert;
+    int row, column;
+  };
+  testing_support::TestPlatform platform;
   console::Host host{platform};
   console::Console console{host};
-  int64_t keyAtMicros = 0;
+  testing_support::KeyScript typing{platform};
+  std::vector<Shown> shown;
 
-  // Keys 5 ms apart, so that no poll finds more than the keyboard's 15 places.
-  void press(const KeyEvent& key) {
-    keyAtMicros += 5000;
-    platform.press(key, keyAtMicros);
+  LineInput() {
+    platform.onPresent = [this](const platform::Frame& frame) {
+      shown.push_back({frame.cursorVisible, frame.cursorInsert, frame.cursorRow, frame.cursorColumn});
+    };
   }
-  void press(const std::vector<KeyEvent>& keys) {
-    for (const KeyEvent& key : keys) press(key);
+
+  void press(const KeyEvent& key) { typing.key(key); }
+  void press(const std::vector<KeyEvent>& list) {
+    for (const KeyEvent& key : list) press(key);
   }
-  void type(const std::string& text) {
-    for (char c : text) press(code(static_cast<uint8_t>(c)));
-  }
-  // A last key long after the others: a read that waits for more than it was given ends the
-  // program there instead of hanging, and the test fails on the ProgramEnd.
-  void sentinel() {
-    keyAtMicros += 10'000'000;
-    platform.press(code('~'), keyAtMicros);
-    platform.quitWhenKeysUsed = true;
-  }
+  void type(const std::string& text) { typing.type(text); }
   // Throws away what a case left unread, for the next case of a table.
   void drain() {
     platform.quitWhenKeysUsed = false;
     platform.advance(60'000'000);
     host.pump();
     host.keyboard().clear();
-    keyAtMicros = 0;
+    typing.atMicros = 0;
   }
+  // Reads a line; the last key long after the others makes a read that waits for more than it
+  // was given end the program instead of hanging, and the test fails on the ProgramEnd.
   std::string read(const std::string& prompt = "") {
-    sentinel();
+    typing.end();
     return console.inputLine(prompt);
   }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= host.frame().width; ++c) text += static_cast<char>(host.frame().cell(r, c).character);
-    return text;
-  }
+  std::string row(int r) const { return testing_support::rowText(host.frame(), r); }
   std::string text(int r, int column, int length) const {
     return row(r).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
   }
-  int beeps() const {
-    int count = 0;
-    for (const auto& event : platform.sounds) count += event.kind == platform::SoundEvent::Kind::Bell;
-    return count;
-  }
+  int beeps() const { return platform.beeps(); }
   std::pair<int, int> cursor() const { return {console.cursorRow(), console.cursorColumn()}; }
 };
 
@@ -238,15 +218,15 @@ TEST_F(LineInput, CursorShownOnlyWhileReading) {
   read();
   EXPECT_FALSE(host.frame().cursorVisible);
   bool sawOverwrite = false, sawInsert = false;
-  for (const auto& shown : platform.shown) {
-    if (shown.visible && !shown.insert && shown.row == 3 && shown.column == 5) sawOverwrite = true;  // after "? ab"
-    if (shown.visible && shown.insert) sawInsert = true;
+  for (const Shown& screen : shown) {
+    if (screen.visible && !screen.insert && screen.row == 3 && screen.column == 5) sawOverwrite = true;  // after "? ab"
+    if (screen.visible && screen.insert) sawInsert = true;
   }
   EXPECT_TRUE(sawOverwrite);
   EXPECT_TRUE(sawInsert);
   host.pump();
-  ASSERT_FALSE(platform.shown.empty());
-  EXPECT_FALSE(platform.shown.back().visible);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FALSE(shown.back().visible);
 }
 
 // Lines that reach the right edge wrap; on row 24 the screen scrolls while typing, and later
@@ -413,11 +393,10 @@ TEST_F(LineInput, CtrlCEndsTheProgramWithBreak) {
   console.locate(6, 1);
   type("abc");
   // Ctrl+C and two keys typed ahead of it: the keys are thrown away with the buffer.
-  keyAtMicros += 5000;
-  platform.press(ctrl('c'), keyAtMicros);
-  platform.press(code('x'), keyAtMicros);
-  platform.press(code('y'), keyAtMicros);
-  sentinel();
+  typing.key(ctrl('c'));
+  platform.press(code('x'), typing.atMicros);
+  platform.press(code('y'), typing.atMicros);
+  typing.end();
   try {
     console.inputLine("");
     FAIL() << "the line input returned";

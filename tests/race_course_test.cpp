@@ -9,29 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
 #include "fonts/cp437_fonts.h"
-#include "game/game.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_rig.h"
 
 namespace {
 
 using Picture = std::array<uint8_t, platform::kPixelWidth * platform::kPixelHeight>;
-
-// Remembers when each picture was presented and what row 1, columns 15-24 held then.
-class CountdownPlatform : public testing_support::TestPlatform {
- public:
-  void present(const platform::Frame& frame) override {
-    TestPlatform::present(frame);
-    std::string text;
-    for (int c = 15; c <= 24; ++c) text += static_cast<char>(frame.cell(1, c).character);
-    if (shown.empty() || shown.back().second != text) shown.emplace_back(now(), text);
-  }
-  std::vector<std::pair<int64_t, std::string>> shown;
-};
 
 // The pixels each pose sets, by row below the starting point, as offsets from its x.
 using PoseRows = std::vector<std::vector<int>>;
@@ -139,23 +122,18 @@ std::string rowOf(const Picture& picture, int y) {
   return digits;
 }
 
-struct RaceCourse : ::testing::Test {
-  CountdownPlatform platform;
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
+struct RaceCourse : ::testing::Test, testing_support::GameRig {
+  // When a presented picture first showed each text of row 1, columns 15-24.
+  std::vector<std::pair<int64_t, std::string>> shown;
 
   void SetUp() override {
+    platform.onPresent = [this](const platform::Frame& frame) {
+      const std::string countdown = testing_support::rowText(frame, 1).substr(14, 10);
+      if (shown.empty() || shown.back().second != countdown) shown.emplace_back(platform.now(), countdown);
+    };
     game.startUp();  // the poses, and the runners at 10 with prevX 0 as in the first race
   }
   const Picture& picture() const { return host.frame().pixels; }
-  std::string cells(int row, int column, int length) const {
-    std::string text;
-    for (int c = column; c < column + length; ++c) text += static_cast<char>(host.frame().cell(row, c).character);
-    return text;
-  }
 };
 
 TEST_F(RaceCourse, PosesSetExactlyTheirTabledPixels) {
@@ -177,12 +155,12 @@ TEST_F(RaceCourse, FinishedCourseMatchesItsComposedPicture) {
   const Picture expected = expectedCourse();
 
   // The named places first, for a readable difference.
-  EXPECT_EQ(cells(23, 1, 38), "5\x18" "100 200 300 400 500 600 700 800 900 ");
+  EXPECT_EQ(text(23, 1, 38), "5\x18" "100 200 300 400 500 600 700 800 900 ");
   std::string letters;
-  for (int row = 9; row <= 14; ++row) letters += cells(row, 40, 1);
+  for (int row = 9; row <= 14; ++row) letters += text(row, 40, 1);
   EXPECT_EQ(letters, "ARRIVO");
-  for (int n = 1; n <= 4; ++n) EXPECT_EQ(cells(5 * n - 2, 1, 2), std::to_string(n) + "\x18");
-  EXPECT_EQ(cells(1, 15, 10), std::string(10, ' '));
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(text(5 * n - 2, 1, 2), std::to_string(n) + "\x18");
+  EXPECT_EQ(text(1, 15, 10), std::string(10, ' '));
   for (int x : {29, 61, 93, 125, 157, 189, 221, 253, 285, 313, 318, 312, 319, 10}) {
     EXPECT_EQ(columnOf(picture(), x), columnOf(expected, x)) << "column x=" << x;
   }
@@ -219,13 +197,13 @@ TEST_F(RaceCourse, CountdownShowsProntiForThreeSecondsAndViaForOne) {
   game.drawCourse();
   const int64_t end = platform.now();
   std::vector<std::pair<int64_t, std::string>> countdown;
-  for (const auto& entry : platform.shown) {
+  for (const auto& entry : shown) {
     if (entry.second != std::string(10, ' ')) countdown.push_back(entry);
   }
   ASSERT_EQ(countdown.size(), 2u);
   EXPECT_EQ(countdown[0].second, "Pronti ...");
   EXPECT_EQ(countdown[1].second, "Via !!!!!!");
-  EXPECT_EQ(cells(1, 15, 10), std::string(10, ' ')) << "cleared when the course hands over";
+  EXPECT_EQ(text(1, 15, 10), std::string(10, ' ')) << "cleared when the course hands over";
   const double pronti = static_cast<double>(countdown[1].first - countdown[0].first) / 1e6;
   const double via = static_cast<double>(end - countdown[1].first) / 1e6;
   // Waits on a clock that ticks about 18.2 times a second: the time, give or take a tick.

@@ -8,13 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
 #include "game/race_rules.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_rig.h"
 
 namespace {
 
@@ -94,26 +89,13 @@ TEST(MoveRunners, FirstStepsAre9To13AfterStartUpAnd4To8Later) {
   }
 }
 
-// Notes when each picture is presented: one a frame, since nothing else changes the screen.
-class FramePlatform : public testing_support::TestPlatform {
- public:
-  void present(const platform::Frame& frame) override {
-    TestPlatform::present(frame);
-    presentedAt.push_back(now());
-  }
+// A game after start-up with sound off, noting when each picture is presented: one a frame, since
+// nothing else changes the screen.
+struct RaceRig : testing_support::GameRig {
   std::vector<int64_t> presentedAt;
-};
-
-// The console layer and a game on the frame-noting platform, after start-up with sound off.
-struct RaceRig {
-  FramePlatform platform;
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
 
   RaceRig() {
+    platform.onPresent = [this](const platform::Frame&) { presentedAt.push_back(platform.now()); };
     game.startUp();
     game.state().soundOn = 0;
   }
@@ -137,7 +119,7 @@ struct Race : ::testing::Test, RaceRig {
     graphics.enter(10, 0);
     state().currentPose = state().poseA;
     host.pump();
-    platform.presentedAt.clear();
+    presentedAt.clear();
     platform.sounds.clear();
   }
   // The five figures in `pose` at the given positions on a blank screen.
@@ -185,7 +167,7 @@ TEST_F(Race, EndsOnePassAfterAHorseIsDrawnBeyond315) {
 
     EXPECT_EQ(state().winner, 1);
     EXPECT_EQ(state().finishSeen, 0);
-    EXPECT_EQ(static_cast<int>(platform.presentedAt.size()), c.frames);
+    EXPECT_EQ(static_cast<int>(presentedAt.size()), c.frames);
     const std::string& last = c.endsInPoseB ? state().poseB : state().poseA;
     EXPECT_EQ(state().currentPose, last);
     EXPECT_EQ(state().erasePose, last);
@@ -235,11 +217,11 @@ TEST_F(Race, WholeRacesFollowTheRulesAtFramesOfFourTenths) {
         EXPECT_EQ(state().horses[r].prevX, model.horses[r].prevX);
       }
       EXPECT_EQ(console.randomState(), reference.randomState());
-      ASSERT_EQ(static_cast<int>(platform.presentedAt.size()), modelFrames);
+      ASSERT_EQ(static_cast<int>(presentedAt.size()), modelFrames);
       EXPECT_GE(modelFrames, 20);
       EXPECT_LE(modelFrames, 40);
       // Each frame is shown at once and stays for 0.4 seconds on the ticking clock.
-      std::vector<int64_t> times = platform.presentedAt;
+      std::vector<int64_t> times = presentedAt;
       times.push_back(end);
       EXPECT_LT(times.front() - start, 10000);
       for (size_t i = 1; i < times.size(); ++i) {
@@ -298,9 +280,7 @@ TEST(RaceBreakKey, BeepsOnceAndTheRaceGoesOn) {
     if (pressBreak) rig.platform.press({0, 70, platform::kCtrl}, 3000000);  // some frames into the race
     rig.game.runRace();
     EXPECT_EQ(rig.platform.keysLeft(), 0u);
-    Outcome outcome{rig.game.state(), rig.host.frame().pixels, 0};
-    for (const auto& event : rig.platform.sounds) outcome.bells += event.kind == platform::SoundEvent::Kind::Bell;
-    return outcome;
+    return Outcome{rig.game.state(), rig.host.frame().pixels, rig.beeps()};
   };
   const Outcome quiet = race(false);
   const Outcome pressed = race(true);

@@ -2,7 +2,6 @@
 // with the long-name message and pause and the empty name.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,36 +10,14 @@
 namespace {
 
 using testing_support::GameRig;
+using testing_support::KeyScript;
+using testing_support::trimmed;
 
 const std::string kCountPrompt = std::string(13, ' ') + "Quanti giocatori (1-4)? ";
 const char kLongNameMessage[] = "Per favore,batti nomi con meno di 8 lettere.";
 
-// Keys 5 ms apart, then a last key long after: a routine that waits for more than it was given
-// ends the program there (ProgramEnd) instead of hanging.
-struct Keys {
-  testing_support::TestPlatform& platform;
-  int64_t atMicros = 0;
-  void line(const std::string& text) {
-    for (char c : text) at(5000, {static_cast<uint8_t>(c), 0, 0});
-    at(5000, {13, 0, 0});
-  }
-  void at(int64_t afterMicros, platform::KeyEvent key) {
-    atMicros += afterMicros;
-    platform.press(key, atMicros);
-  }
-  void end() {
-    at(10'000'000, {'~', 0, 0});
-    platform.quitWhenKeysUsed = true;
-  }
-};
-
 std::string nameRow(int player, const std::string& name) {
   return std::string(9, ' ') + "COME TI CHIAMI GIOC.  " + std::to_string(player) + " ? " + name;
-}
-
-std::string trimmed(const std::string& row) {
-  const size_t end = row.find_last_not_of(' ');
-  return end == std::string::npos ? "" : row.substr(0, end + 1);
 }
 
 // Every refused answer gives one beep and the question again on a freshly cleared screen.
@@ -48,7 +25,7 @@ TEST(Registration, RefusedCountsAskAgainOnAClearScreen) {
   for (const std::string answer : {"5", "9", "A", "-1", "", "123456789", "12345", "00000000 0"}) {
     SCOPED_TRACE("answer \"" + answer + "\"");
     GameRig rig;
-    Keys keys{rig.platform};
+    KeyScript keys{rig.platform};
     keys.line(answer);
     keys.line("1");
     keys.line("Al");
@@ -83,7 +60,7 @@ TEST(Registration, AcceptedCountsAndNames) {
     SCOPED_TRACE("count " + c.count);
     GameRig rig;
     for (int p = 1; p <= 4; ++p) rig.game.state().players[static_cast<size_t>(p)].name = "old";
-    Keys keys{rig.platform};
+    KeyScript keys{rig.platform};
     keys.line(c.count);
     for (const std::string& name : c.names) keys.line(name);
     keys.end();
@@ -113,7 +90,7 @@ TEST(Registration, ZeroReturnsToTheMenuWithoutTheFinalTable) {
     SCOPED_TRACE(answer);
     {
       GameRig rig;
-      Keys keys{rig.platform};
+      KeyScript keys{rig.platform};
       keys.line(answer);
       keys.end();
       EXPECT_THROW(rig.game.registerPlayers(), game::LeaveGame);
@@ -127,7 +104,7 @@ TEST(Registration, ZeroReturnsToTheMenuWithoutTheFinalTable) {
       skipAtMenu.push_back(state.skipFinalTable);
       firstNameAtMenu.push_back(state.players[1].name);
     };
-    Keys keys{rig.platform};
+    KeyScript keys{rig.platform};
     keys.at(5000, {' ', 0, 0});  // the title
     keys.at(50000, {'2', 0, 0});
     keys.line(answer);
@@ -139,16 +116,6 @@ TEST(Registration, ZeroReturnsToTheMenuWithoutTheFinalTable) {
     EXPECT_EQ(rig.platform.keysLeft(), 1u) << "the final cash table took no key";
   }
 }
-
-// A platform that notes what row 21 showed while the program paused.
-class PausePlatform : public testing_support::TestPlatform {
- public:
-  void sleepMicros(int64_t micros) override {
-    if (onSleep) onSleep(micros);
-    TestPlatform::sleepMicros(micros);
-  }
-  std::function<void(int64_t)> onSleep;
-};
 
 TEST(Registration, LongAndEmptyNamesAskTheSamePlayerAgain) {
   struct Case {
@@ -166,25 +133,18 @@ TEST(Registration, LongAndEmptyNamesAskTheSamePlayerAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PausePlatform platform;
-    console::Host host{platform};
-    console::Console console{host};
-    console::Graphics graphics{console};
-    console::Sound sound{host};
-    game::Game game{console, graphics, sound};
+    GameRig rig;
     struct Pause {
       int64_t micros;
       std::string row21;
       int foreground, background;
     };
     std::vector<Pause> pauses;
-    platform.onSleep = [&](int64_t micros) {
-      std::string row;
-      for (int column = 18; column < 18 + 44; ++column) row += static_cast<char>(host.frame().cell(21, column).character);
-      const uint8_t attribute = host.frame().cell(21, 18).attribute;
-      pauses.push_back({micros, row, attribute & 15, (attribute >> 4) & 7});
+    // What row 21 showed while the program paused.
+    rig.platform.onSleep = [&](int64_t micros) {
+      pauses.push_back({micros, rig.text(21, 18, 44), rig.foreground(21, 18), rig.background(21, 18)});
     };
-    Keys keys{platform};
+    KeyScript keys{rig.platform};
     keys.line("2");
     for (const std::string& name : c.typed) {
       keys.line(name);
@@ -192,12 +152,8 @@ TEST(Registration, LongAndEmptyNamesAskTheSamePlayerAgain) {
     }
     keys.line("Zoe");
     keys.end();
-    game.registerPlayers();
-    GameRig view;  // only for its readers
-    view.host.frame() = host.frame();
-    int beeps = 0;
-    for (const auto& event : platform.sounds) beeps += event.kind == platform::SoundEvent::Kind::Bell;
-    EXPECT_EQ(beeps, c.beeps);
+    rig.game.registerPlayers();
+    EXPECT_EQ(rig.beeps(), c.beeps);
     if (c.message) {
       ASSERT_EQ(pauses.size(), 1u);
       EXPECT_EQ(pauses[0].micros, 5400 * console::Host::kMicrosPerCountStep);
@@ -208,14 +164,14 @@ TEST(Registration, LongAndEmptyNamesAskTheSamePlayerAgain) {
       EXPECT_TRUE(pauses.empty());
     }
     const std::string accepted = c.typed.back();
-    EXPECT_EQ(game.state().players[1].name, accepted);
-    EXPECT_EQ(game.state().players[2].name, "Zoe");
+    EXPECT_EQ(rig.game.state().players[1].name, accepted);
+    EXPECT_EQ(rig.game.state().players[2].name, "Zoe");
     // The same row again, the refused name's cells blanked; the message blanked in 10 on 6.
-    EXPECT_EQ(trimmed(view.row(12)), nameRow(1, accepted));
-    EXPECT_EQ(trimmed(view.row(13)), nameRow(2, "Zoe"));
-    EXPECT_EQ(trimmed(view.row(21)), "");
-    EXPECT_EQ(view.background(21, 18), 6);
-    EXPECT_EQ(view.background(21, 61), 6);
+    EXPECT_EQ(trimmed(rig.row(12)), nameRow(1, accepted));
+    EXPECT_EQ(trimmed(rig.row(13)), nameRow(2, "Zoe"));
+    EXPECT_EQ(trimmed(rig.row(21)), "");
+    EXPECT_EQ(rig.background(21, 18), 6);
+    EXPECT_EQ(rig.background(21, 61), 6);
   }
 }
 

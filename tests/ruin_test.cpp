@@ -2,44 +2,17 @@
 // moving up, and the game-over screen with its tune, frame, key drain and the end without the table.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_rig.h"
 
 namespace {
 
 using platform::SoundEvent;
+using testing_support::rowText;
 
-// The test platform with a look at every keyboard poll, where the screen stands between two steps.
-struct WatchingPlatform : testing_support::TestPlatform {
-  std::function<void()> onPoll;
-  void pollKeys(platform::KeySink& sink) override {
-    TestPlatform::pollKeys(sink);
-    if (onPoll) onPoll();
-  }
-};
-
-std::string rowOf(const platform::Frame& frame, int row) {
-  std::string text;
-  for (int c = 1; c <= frame.width; ++c) text += static_cast<char>(frame.cell(row, c).character);
-  return text;
-}
-
-struct Rig {
-  WatchingPlatform platform;
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
-
+struct Rig : testing_support::GameRig {
   // Players 1 to n with these names and cash, each having backed horse 10 + p with a stake of p,
   // on the announcement screen of a race won by horse 1.
   void stage(const std::vector<std::pair<std::string, float>>& players, bool soundOn) {
@@ -57,7 +30,6 @@ struct Rig {
     state.winner = 1;
     game.announceWinner();
   }
-  std::string row(int r) const { return rowOf(host.frame(), r); }
   std::vector<std::string> names() const {
     std::vector<std::string> list;
     for (int p = 1; p <= 4; ++p) list.push_back(game.state().players[static_cast<size_t>(p)].name);
@@ -112,10 +84,10 @@ TEST(RemoveRuinedPlayers, TwoRuinedByOneRaceLowerFirstThenTheOtherAfterMovingUp)
   EXPECT_LT(elapsed, 2 * 6530000 + 200000);  // the low tone sounds on through the wait
 
   // The announcement and the messages stay on the 40-column screen until the width goes back to 80.
-  EXPECT_EQ(rowOf(lastNarrow, 13).substr(11, 23), "Ha vinto Furia d' oro  ");
-  EXPECT_EQ(rowOf(lastNarrow, 16).substr(11, 19), "Mi dispiace per te,");
-  EXPECT_EQ(rowOf(lastNarrow, 17).substr(2, 35), "ma i cavalli non sono il tuo forte.");
-  EXPECT_EQ(rowOf(lastNarrow, 18).substr(7, 22), "Tornatene pure a casa.");
+  EXPECT_EQ(rowText(lastNarrow, 13).substr(11, 23), "Ha vinto Furia d' oro  ");
+  EXPECT_EQ(rowText(lastNarrow, 16).substr(11, 19), "Mi dispiace per te,");
+  EXPECT_EQ(rowText(lastNarrow, 17).substr(2, 35), "ma i cavalli non sono il tuo forte.");
+  EXPECT_EQ(rowText(lastNarrow, 18).substr(7, 22), "Tornatene pure a casa.");
   for (int row = 15; row <= 18; ++row) {
     EXPECT_EQ(lastNarrow.cell(row, 12).attribute, platform::makeAttribute(14, 4, false)) << "row " << row;
   }
@@ -252,15 +224,15 @@ TEST(ShowGameOver, FrameAndTextsAfterTheTuneAndAKeyOnlyAfterTheDrain) {
 
   const platform::Frame& f = run.complete;
   const std::string bar = "\xBA" + std::string(38, ' ') + "\xBA";
-  EXPECT_EQ(rowOf(f, 5), "\xC9" + std::string(38, '\xCD') + "\xBB");
-  EXPECT_EQ(rowOf(f, 6), bar);
-  EXPECT_EQ(rowOf(f, 7), "\xBA ECCEZIONALE ! SIETE TUTTI IN ROSSO !!\xBA");
-  EXPECT_EQ(rowOf(f, 8), bar);
-  EXPECT_EQ(rowOf(f, 9), "\xC8" + std::string(38, '\xCD') + "\xBC");
-  EXPECT_EQ(rowOf(f, 13), " Questa volta vi e' andata male , eh ?! ");
-  EXPECT_EQ(rowOf(f, 14), " Non vi posso dire di darvi all'ippica, ");
-  EXPECT_EQ(rowOf(f, 15), " e allora:DATEVI ALL'EPICA !!! " + std::string(9, ' '));
-  for (int row : {1, 4, 10, 12, 16, 24}) EXPECT_EQ(rowOf(f, row), std::string(40, ' ')) << "row " << row;
+  EXPECT_EQ(rowText(f, 5), "\xC9" + std::string(38, '\xCD') + "\xBB");
+  EXPECT_EQ(rowText(f, 6), bar);
+  EXPECT_EQ(rowText(f, 7), "\xBA ECCEZIONALE ! SIETE TUTTI IN ROSSO !!\xBA");
+  EXPECT_EQ(rowText(f, 8), bar);
+  EXPECT_EQ(rowText(f, 9), "\xC8" + std::string(38, '\xCD') + "\xBC");
+  EXPECT_EQ(rowText(f, 13), " Questa volta vi e' andata male , eh ?! ");
+  EXPECT_EQ(rowText(f, 14), " Non vi posso dire di darvi all'ippica, ");
+  EXPECT_EQ(rowText(f, 15), " e allora:DATEVI ALL'EPICA !!! " + std::string(9, ' '));
+  for (int row : {1, 4, 10, 12, 16, 24}) EXPECT_EQ(rowText(f, row), std::string(40, ' ')) << "row " << row;
   const uint8_t text = platform::makeAttribute(8, 2, false);
   for (int row : {1, 5, 7, 9, 13, 14}) {
     for (int column = 1; column <= 40; ++column) ASSERT_EQ(f.cell(row, column).attribute, text) << row << "," << column;
@@ -297,7 +269,7 @@ TEST(ShowGameOver, SoundOffNoTuneAndTheTextsRightAfterTheClear) {
   EXPECT_FALSE(run.clearedWithoutText);
   EXPECT_GE(run.firstTextMicros - run.startMicros, 950000);  // the 1900 steps remain
   EXPECT_GE(rig.platform.now() - run.startMicros, 1500000);
-  EXPECT_EQ(rowOf(run.complete, 7), "\xBA ECCEZIONALE ! SIETE TUTTI IN ROSSO !!\xBA");
+  EXPECT_EQ(rowText(run.complete, 7), "\xBA ECCEZIONALE ! SIETE TUTTI IN ROSSO !!\xBA");
   EXPECT_EQ(rig.game.state().skipFinalTable, 1);
 }
 

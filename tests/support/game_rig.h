@@ -1,12 +1,15 @@
 #pragma once
 // The whole console layer and a game on the in-memory test platform, with readers for the screen.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/graphics.h"
 #include "console/host.h"
 #include "console/sound.h"
 #include "game/game.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
 namespace testing_support {
@@ -19,21 +22,24 @@ struct GameRig {
   console::Sound sound{host};
   game::Game game{console, graphics, sound};
 
-  // The characters of a row as cp437 bytes, `width` columns from column 1.
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= host.frame().width; ++c) text += static_cast<char>(host.frame().cell(r, c).character);
-    return text;
+  // Players 1 to n with these names and the first n amounts of cash.
+  void seat(const std::vector<std::string>& names, const std::vector<float>& cash) {
+    game::GameState& state = game.state();
+    state.playerCount = static_cast<float>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      state.players[i + 1].name = names[i];
+      state.players[i + 1].cash = cash[i];
+    }
   }
+
+  // The characters of a row as cp437 bytes, the screen's width from column 1.
+  std::string row(int r) const { return rowText(host.frame(), r); }
   std::string text(int r, int column, int length) const { return row(r).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length)); }
-  int foreground(int r, int c) const { return host.frame().cell(r, c).attribute & 15; }
-  int background(int r, int c) const { return (host.frame().cell(r, c).attribute >> 4) & 7; }
-  bool blinking(int r, int c) const { return (host.frame().cell(r, c).attribute & 0x80) != 0; }
-  int beeps() const {
-    int count = 0;
-    for (const auto& event : platform.sounds) count += event.kind == platform::SoundEvent::Kind::Bell;
-    return count;
-  }
+  uint8_t attribute(int r, int c) const { return host.frame().cell(r, c).attribute; }
+  int foreground(int r, int c) const { return attribute(r, c) & 15; }
+  int background(int r, int c) const { return (attribute(r, c) >> 4) & 7; }
+  bool blinking(int r, int c) const { return (attribute(r, c) & 0x80) != 0; }
+  int beeps() const { return platform.beeps(); }
 };
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "tests/support/screen_text.h"
 
 namespace testing_support {
 
@@ -14,11 +15,7 @@ struct ScreenDump {
   std::string header;             // "screen t=... mode=... width=... cursor=R,C"
   std::vector<std::string> rows;  // 25 rows of UTF-8 text
   // The row without its trailing blanks.
-  std::string trimmed(int row) const {
-    const std::string& text = rows.at(static_cast<size_t>(row - 1));
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-  }
+  std::string trimmed(int row) const { return testing_support::trimmed(rows.at(static_cast<size_t>(row - 1))); }
 };
 
 struct ScriptRun {

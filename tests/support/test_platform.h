@@ -1,9 +1,12 @@
 #pragma once
 // A small in-memory platform for unit tests of the console layer: a virtual clock that advances
 // 1 ms per clock reading and per key poll, keys queued by the test, and the sound events recorded.
+// Tests that need to look at the program between two steps set one of the on... hooks.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -26,10 +29,17 @@ class TestPlatform : public platform::Platform {
       sink.keyDown(keys_.front().second);
       keys_.pop_front();
     }
+    if (onPoll) onPoll();
   }
   void idle() override {}
-  void sleepMicros(int64_t micros) override { clock_ += micros; }
-  void present(const platform::Frame&) override { ++presents; }
+  void sleepMicros(int64_t micros) override {
+    if (onSleep) onSleep(micros);
+    clock_ += micros;
+  }
+  void present(const platform::Frame& frame) override {
+    ++presents;
+    if (onPresent) onPresent(frame);
+  }
   bool attachSound(platform::SoundSource*) override { return false; }
   void soundEvent(const platform::SoundEvent& event) override { sounds.push_back(event); }
   std::optional<int> quitRequested() override {
@@ -45,14 +55,49 @@ class TestPlatform : public platform::Platform {
   int64_t now() const { return clock_; }
   size_t keysLeft() const { return keys_.size(); }
 
+  // The bell events among the sounds.
+  int beeps() const {
+    int count = 0;
+    for (const auto& event : sounds) count += event.kind == platform::SoundEvent::Kind::Bell;
+    return count;
+  }
+
   std::vector<platform::SoundEvent> sounds;
   int presents = 0;
   int polls = 0;
   bool quitWhenKeysUsed = false;
+  std::function<void()> onPoll;                          // after every keyboard poll
+  std::function<void(int64_t)> onSleep;                  // before every sleep, with its length
+  std::function<void(const platform::Frame&)> onPresent;  // at every presented screen
 
  private:
   int64_t clock_;
   std::deque<std::pair<int64_t, platform::KeyEvent>> keys_;
+};
+
+// Keys typed 5 ms apart from the start, so that no poll finds more than the keyboard's 15 places,
+// and a last key long after: a routine that waits for more than it was given ends the program
+// there (ProgramEnd) instead of hanging.
+struct KeyScript {
+  TestPlatform& platform;
+  int64_t atMicros = 0;
+
+  void at(int64_t afterMicros, platform::KeyEvent key) {
+    atMicros += afterMicros;
+    platform.press(key, atMicros);
+  }
+  void key(platform::KeyEvent key) { at(5000, key); }
+  void type(const std::string& text) {
+    for (char c : text) key({static_cast<uint8_t>(c), 0, 0});
+  }
+  void line(const std::string& text) {
+    type(text);
+    key({13, 0, 0});
+  }
+  void end() {
+    at(10'000'000, {'~', 0, 0});
+    platform.quitWhenKeysUsed = true;
+  }
 };
 
 }  // namespace testing_support
