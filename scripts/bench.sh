@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The performance record in one command: builds a Release tree in build/bench, runs every
+# measurement several times and prints the median of each figure with the command behind it.
+#
+#   scripts/bench.sh [--runs N] [--no-window] [--profile]
+#
+#   --runs N      repetitions of each measurement (default 5); medians are quoted
+#   --no-window   skip the window figures (they need Xvfb, xdotool, imagemagick, python3-xlib)
+#   --profile     also run one headless game under callgrind and list where the instructions go
+#
+# Figures are CPU time where the figure is "per CPU second", wall time for start-up. Shared
+# machines are noisy: compare the spread (min..max) before reading much into a difference.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build/bench
+runs=5
+window=1
+profile=0
+while (($#)); do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --no-window) window=0; shift ;;
+    --profile) profile=1; shift ;;
+    *) echo "usage: scripts/bench.sh [--runs N] [--no-window] [--profile]" >&2; exit 64 ;;
+  esac
+done
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "--runs takes a positive whole number" >&2; exit 64; }
+
+echo "== building (Release) in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target zelto-race game_bench picture_bench race_bench | tail -1
+
+program=$build/zelto-race
+source=$root
+work=$(mktemp -d)
+python=/usr/bin/python3
+game_pid=""
+xvfb_pid=""
+trap 'rm -rf "$work"' EXIT
+rows=()
+# row FIGURE MEDIAN SPREAD COMMAND
+row() { rows+=("| $1 | $2 | $3 | \`$4\` |"); echo "  $1: $2 ($3)"; }
+
+# Whole processes measured from Python: CPU time and peak RSS of each child from wait4, start-up
+# from the launch to the first line of the first screen dump on the pipe.
+cat >"$work/measure.py" <<'PY'
+import os, statistics, subprocess, sys, time
+
+def spread(values, digits):
+    return (f"{statistics.median(values):.{digits}f}", f"{min(values):.{digits}f}..{max(values):.{digits}f}")
+
+def run_child(argv):
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{' '.join(argv)}: exit status {child.returncode}: {child.stderr.read().decode()}")
+    return usage
+
+what, program, script, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+argv = [program, "--headless", "--script", script]
+if what == "games":
+    # Each run plays `games` whole games one after another; games per CPU second of the children.
+    games = int(sys.argv[5])
+    rates, walls, peaks = [], [], []
+    for _ in range(runs):
+        cpu = 0.0
+        start = time.perf_counter()
+        for _ in range(games):
+            usage = run_child(argv)
+            cpu += usage.ru_utime + usage.ru_stime
+            peaks.append(usage.ru_maxrss)
+        walls.append((time.perf_counter() - start) / games * 1000)
+        rates.append(games / cpu)
+    print(*spread(rates, 0), *spread(walls, 1), *spread(peaks, 0), sep="\t")
+elif what == "startup":
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        child = subprocess.Popen(argv, stdout=subprocess.PIPE)
+        first = child.stdout.readline()
+        times.append((time.perf_counter() - start) * 1000)
+        child.stdout.read()
+        if child.wait() != 0 or not first.startswith(b"screen "):
+            sys.exit(f"{' '.join(argv)}: no screen dump (status {child.returncode})")
+    print(*spread(times, 1), sep="\t")
+PY
+
+ten_races=$root/bench/scripts/ten_races.zr
+first_screen=$root/bench/scripts/first_screen.zr
+rel() { echo "${1#"$root"/}"; }
+
+echo "== headless, whole process ($runs runs)"
+IFS=$'\t' read -r rate rate_spread wall wall_spread rss rss_spread \
+  < <("$python" "$work/measure.py" games "$program" "$ten_races" "$runs" 20)
+cmd="$(rel "$program") --headless --script $(rel "$ten_races")"
+row "headless games of ten races per CPU second, whole process (20 games a run)" "$rate" "$rate_spread" "$cmd"
+row "wall time of one such game, whole process (ms)" "$wall" "$wall_spread" "$cmd"
+row "peak resident memory, headless game (KiB, ru_maxrss)" "$rss" "$rss_spread" "$cmd"
+IFS=$'\t' read -r startup startup_spread < <("$python" "$work/measure.py" startup "$program" "$first_screen" "$runs")
+row "headless start-up: launch to the title's screen dump (ms, wall)" "$startup" "$startup_spread" \
+  "$(rel "$program") --headless --script $(rel "$first_screen")"
+
+# Google Benchmark programs: the median of the repetitions, and its coefficient of variation.
+benchmark() {
+  local name=$1 filter=$2
+  "$build/$name" --benchmark_filter="$filter" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/$name.json" --benchmark_out_format=json >/dev/null 2>"$work/$name.log"
+  "$python" - "$work/$name.json" <<'PY'
+import json, sys
+rows = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    rows.setdefault(b["run_name"], {})[b["aggregate_name"]] = b
+for name, agg in rows.items():
+    median, cv = agg["median"], agg["cv"]
+    rate = median.get("items_per_second", 0)
+    micros = median["cpu_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[median["time_unit"]]
+    print(f"{name}\t{rate:.0f}\t{micros:.1f} µs\tcv {100 * cv['cpu_time']:.1f}%")
+PY
+}
+
+echo "== in-process benchmarks ($runs repetitions)"
+while IFS=$'\t' read -r name rate cpu cv; do
+  row "headless games of ten races per CPU second, in-process ($name)" "$rate" "$cpu CPU a game, $cv" \
+    "$(rel "$build")/game_bench --benchmark_repetitions=$runs"
+done < <(benchmark game_bench .)
+while IFS=$'\t' read -r name rate cpu cv; do
+  row "frames composed per second ($name)" "$rate" "$cpu CPU a frame, $cv" \
+    "$(rel "$build")/picture_bench --benchmark_filter=Compose --benchmark_repetitions=$runs"
+done < <(benchmark picture_bench Compose)
+while IFS=$'\t' read -r name rate cpu cv; do
+  row "race drawing ($name)" "-" "$cpu CPU, $cv" "$(rel "$build")/race_bench --benchmark_repetitions=$runs"
+done < <(benchmark race_bench .)
+
+if ((window)); then
+  echo "== window under Xvfb ($runs runs)"
+  . "$root/tests/window/lib.sh"
+  if ! missing=$(require_tools 2>&1); then
+    echo "  window figures skipped: $missing"
+  else
+    trap 'stop_all' EXIT
+    start_x
+    # The menu as the headless mode draws it, to know the window has got there.
+    printf 'until "Premi un tasto per iniziare."\nkey space\nuntil "per giocare"\npng %s\nquit\n' "$work/menu.png" >"$work/menu.zr"
+    "$program" --headless --script "$work/menu.zr" >/dev/null
+    starts=() shares=() peaks=()
+    for i in $(seq "$runs"); do
+      launched=$(date +%s%6N)
+      ZR_REPORT_FIRST_FRAME=1 start_game "w$i"
+      frame=""
+      for _ in $(seq 100); do
+        frame=$(sed -n 's/^zelto-race: first frame at \([0-9]*\)$/\1/p' "$work/w$i.err")
+        [[ -n "$frame" ]] && break
+        sleep 0.05
+      done
+      [[ -n "$frame" ]] || { echo "run $i: no first frame reported" >&2; exit 1; }
+      starts+=("$(((frame - launched) / 100))")  # tenths of a millisecond
+      press space
+      screen_matches "$work/menu.png" >/dev/null || exit 1
+      sleep 1
+      shares+=("$(cpu_share 10)")
+      peaks+=("$(awk '/^VmHWM:/ {print $2}' "/proc/$game_pid/status")")
+      close_window 2000 >/dev/null
+    done
+    stats() { "$python" -c 'import statistics, sys
+v = [float(x) / float(sys.argv[1]) for x in sys.argv[3:]]
+d = int(sys.argv[2])
+print(f"{statistics.median(v):.{d}f}\t{min(v):.{d}f}..{max(v):.{d}f}")' "$@"; }
+    IFS=$'\t' read -r m s < <(stats 10 1 "${starts[@]}")
+    row "window start-up: launch to the first presented frame (ms, wall)" "$m" "$s" \
+      "ZR_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=disk $(rel "$program") --scale 2"
+    IFS=$'\t' read -r m s < <(stats 1 2 "${shares[@]}")
+    row "window idle in the main menu: CPU share of one core over 10 s (%)" "$m" "$s" \
+      "utime+stime from /proc/PID/stat, 10 s apart (cpu_share in tests/window/lib.sh)"
+    IFS=$'\t' read -r m s < <(stats 1 0 "${peaks[@]}")
+    row "peak resident memory, window in the menu (KiB, VmHWM)" "$m" "$s" \
+      "VmHWM from /proc/PID/status after 11 s in the menu"
+  fi
+fi
+
+if ((profile)); then
+  echo "== profile: one headless game of ten races under callgrind (instructions, self and inclusive)"
+  if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; then
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$program" --headless \
+      --script "$ten_races" >/dev/null 2>"$work/callgrind.log"
+    grep -m1 'Collected' "$work/callgrind.log" | sed 's/^==[0-9]*== /  instructions /'
+    callgrind_annotate "$work/callgrind.out" 2>/dev/null | sed -n '/file:function/,$p' | sed -n '3,16p'
+    echo "  -- inclusive"
+    callgrind_annotate --inclusive=yes "$work/callgrind.out" 2>/dev/null | sed -n '/file:function/,$p' | sed -n '3,30p'
+  else
+    echo "  skipped: valgrind is not installed"
+  fi
+fi
+
+echo
+echo "| figure | median | spread over $runs runs | command |"
+echo "|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
