@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "fonts/cp437_fonts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -17,11 +18,7 @@ struct TextScreen : ::testing::Test {
   console::Console console{host};
 
   platform::Frame& frame() { return host.frame(); }
-  std::string row(int r) {
-    std::string text;
-    for (int c = 1; c <= frame().width; ++c) text += static_cast<char>(frame().cell(r, c).character);
-    return text;
-  }
+  std::string row(int r) { return testing_support::rowText(frame(), r); }
   std::string text(int r, int column, int length) {
     return row(r).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
   }

@@ -15,6 +15,7 @@
 
 #include "app/run.h"
 #include "game/game.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -80,11 +81,7 @@ class PlayingPlatform : public platform::Platform {
   int64_t now() const { return clock_; }
 
  private:
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= frame_->width; ++c) text += static_cast<char>(frame_->cell(r, c).character);
-    return text;
-  }
+  std::string row(int r) const { return testing_support::rowText(*frame_, r); }
   bool shows(const std::string& text) const {
     for (int r = 1; r <= 25; ++r)
       if (row(r).find(text) != std::string::npos) return true;
