@@ -17,6 +17,7 @@
 #include "console/sound.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tone_renderer.h"
+#include "platform/sdl/window_platform.h"
 
 namespace {
 
@@ -145,36 +146,6 @@ TEST(SdlToneRenderer, BellSoundsATenthOfASecondAt800Hz) {
   EXPECT_LE(std::abs(out[length - 1]), kFull / kRamp);
 }
 
-// Seam to the real device: counts when the player first hands the callback a tone.
-class Probe : public platform::Platform {
- public:
-  explicit Probe(platform::Platform& inner) : inner_(inner) {}
-  int64_t clockMicros() override { return inner_.clockMicros(); }
-  void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
-  void idle() override { inner_.idle(); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
-  void present(const platform::Frame& frame) override { inner_.present(frame); }
-  bool attachSound(platform::SoundSource* source) override {
-    source_.inner = source;
-    return inner_.attachSound(source ? &source_ : nullptr);
-  }
-  void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
-  std::optional<int> quitRequested() override { return inner_.quitRequested(); }
-
-  struct Source : platform::SoundSource {
-    int stepUnit() override {
-      const int frequency = inner->stepUnit();
-      if (frequency != 0 && !firstTone) firstTone = std::chrono::steady_clock::now();
-      return frequency;
-    }
-    platform::SoundSource* inner = nullptr;
-    std::optional<std::chrono::steady_clock::time_point> firstTone;
-  } source_;
-
- private:
-  platform::Platform& inner_;
-};
-
 std::vector<int16_t> readRaw(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -184,18 +155,21 @@ std::vector<int16_t> readRaw(const std::string& path) {
 }
 
 // Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, soon
-// after the call that queued it.
-TEST(SdlAudioDevice, ToneThroughTheDiskDriver) {
+// after the call that queued it; tones queued back to back, as the sirens are, follow each other
+// without a gap.
+TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   const std::string file = testing::TempDir() + "sdl_audio_test.raw";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(window);
-  Probe probe(*window);
-  double latencyMs = 0;
+  auto& backend = dynamic_cast<platform::sdl::WindowPlatform&>(*window);
+  double renderMs = 0;
+  double aheadMs = 0;
+  double deviceMs = 0;
   {
-    console::Host host(probe);
+    console::Host host(backend);
     console::Sound sound(host);
     ASSERT_FALSE(host.player().clockDriven()) << "the disk driver did not open";
     host.countSteps(200);  // 0.1 s of silence first
@@ -205,23 +179,45 @@ TEST(SdlAudioDevice, ToneThroughTheDiskDriver) {
       host.pump();
       host.idle();
     }
-    host.countSteps(100);
-    ASSERT_TRUE(probe.source_.firstTone);
-    latencyMs = std::chrono::duration<double, std::milli>(*probe.source_.firstTone - called).count();
+    const auto onset = backend.audio()->lastOnset();
+    ASSERT_TRUE(onset);
+    renderMs = std::chrono::duration<double, std::milli>(onset->renderedAt - called).count();
+    aheadMs = onset->queuedAheadSamples * 1000.0 / ToneRenderer::kSampleRateHz;
+    deviceMs = backend.audio()->deviceSamples() * 1000.0 / ToneRenderer::kSampleRateHz;
+    host.countSteps(200);
+    // A falling siren: 3-unit tones one after another.
+    for (int frequency = 450; frequency >= 400; --frequency) ASSERT_TRUE(sound.tone(frequency, 0.15f));
+    while (!host.player().idle()) {
+      host.pump();
+      host.idle();
+    }
+    host.countSteps(200);
   }
   window.reset();  // closes the device and flushes the file
-  RecordProperty("tone_to_callback_ms", std::to_string(latencyMs));
-  std::printf("tone call to its first rendered sample: %.2f ms\n", latencyMs);
-  EXPECT_LT(latencyMs, 40.0);  // the callback runs every 10 ms
+  std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
+              "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
+  EXPECT_LT(renderMs + aheadMs, 40.0);
 
   const std::vector<int16_t> samples = readRaw(file);
   const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };
+  const auto silent = [](int16_t s) { return s == 0; };
   const auto onset = std::find_if(samples.begin(), samples.end(), loud);
   ASSERT_NE(onset, samples.end());
-  const auto end = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-  EXPECT_NEAR(end - onset, 528 * kUnit, 2);
+  const auto toneEnd = std::find_if(onset, samples.end(), silent);
+  // The ramps put both edges half a ramp late, so the loud stretch is the tone's exact length.
+  const auto loudEnd = std::find_if(std::make_reverse_iterator(toneEnd), samples.rend(), loud).base();
+  EXPECT_NEAR(loudEnd - onset, 528 * kUnit, 2);
   const size_t from = static_cast<size_t>(onset - samples.begin()) + kRamp;
   EXPECT_NEAR(measuredHz(samples, from, from + 480 * kUnit), 1568, 5);
+
+  // The siren: 51 tones of 3 units, loud from the first to the last without a silent sample.
+  const auto sirenStart = std::find_if(toneEnd, samples.end(), loud);
+  ASSERT_NE(sirenStart, samples.end());
+  const auto sirenSilence = std::find_if(sirenStart, samples.end(), silent);
+  const auto sirenEnd = std::find_if(std::make_reverse_iterator(sirenSilence), samples.rend(), loud).base();
+  EXPECT_NEAR(sirenEnd - sirenStart, 51 * 3 * kUnit, 2);
+  const size_t sirenFrom = static_cast<size_t>(sirenStart - samples.begin()) + kRamp;
+  EXPECT_NEAR(measuredHz(samples, sirenFrom, sirenFrom + 50 * 3 * kUnit), 425, 10);
   std::remove(file.c_str());
 }
 

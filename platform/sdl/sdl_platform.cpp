@@ -49,6 +49,17 @@ bool hasBlinkingCells(const Frame& frame) {
   return false;
 }
 
+bool sameCells(const TextCell& a, const TextCell& b) { return a.character == b.character && a.attribute == b.attribute; }
+
+// Screens that redraw the same content on every poll change nothing that shows.
+bool sameFrame(const Frame& a, const Frame& b) {
+  return a.mode == b.mode && a.width == b.width && a.border == b.border && a.cursorVisible == b.cursorVisible &&
+         a.cursorInsert == b.cursorInsert && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
+         a.graphicsBackground == b.graphicsBackground && a.graphicsPalette == b.graphicsPalette &&
+         a.graphicsBright == b.graphicsBright && std::equal(a.cells.begin(), a.cells.end(), b.cells.begin(), sameCells) &&
+         a.pixels == b.pixels;
+}
+
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
 
@@ -82,6 +93,7 @@ int64_t WindowPlatform::clockMicros() { return startOfDayMicros_ + elapsedMicros
 void WindowPlatform::pollKeys(KeySink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  if (audio_) audio_->feed(1);
   refresh();
   while (!keys_.empty()) {
     const KeyEvent key = keys_.front();
@@ -90,7 +102,10 @@ void WindowPlatform::pollKeys(KeySink& sink) {
   }
 }
 
-void WindowPlatform::idle() { waitEvents(std::min(kIdleWaitMicros, microsUntilRefresh())); }
+void WindowPlatform::idle() {
+  waitEvents(std::min({kIdleWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
+  if (audio_) audio_->feed(0);
+}
 
 void WindowPlatform::sleepMicros(int64_t micros) {
   const int64_t deadline = elapsedMicros() + micros;
@@ -102,7 +117,8 @@ void WindowPlatform::sleepMicros(int64_t micros) {
       std::this_thread::sleep_for(std::chrono::microseconds(left));
       break;
     }
-    waitEvents(std::min({left, kLongestWaitMicros, microsUntilRefresh()}));
+    waitEvents(std::min({left, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
+    if (audio_) audio_->feed(1 << 20);
   }
 }
 
@@ -164,6 +180,7 @@ void WindowPlatform::refresh() {
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
   if (frame_ && (dirty_ || turned)) {
     picture::compose(*frame_, blink, cursor, image_);
+    composed_ = *frame_;
     animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
     shownBlink_ = blink;
     shownCursor_ = cursor;
@@ -186,8 +203,10 @@ void WindowPlatform::refresh() {
 }
 
 void WindowPlatform::present(const Frame& frame) {
-  frame_ = &frame;
-  dirty_ = true;
+  if (frame_ != &frame || !sameFrame(frame, composed_)) {
+    frame_ = &frame;
+    dirty_ = true;
+  }
   refresh();
 }
 
@@ -202,6 +221,8 @@ bool WindowPlatform::attachSound(SoundSource* source) {
 void WindowPlatform::soundEvent(const SoundEvent& event) {
   if (event.kind == SoundEvent::Kind::Bell && audio_) audio_->ringBell();
 }
+
+int64_t WindowPlatform::microsUntilAudio() const { return audio_ ? audio_->microsUntilNeeded() : kLongestWaitMicros; }
 
 bool WindowPlatform::quitting() const { return quit_ || signalled != 0; }
 

@@ -23,10 +23,12 @@ class ToneRenderer {
   // `source` may be null: the speaker then stays silent apart from the bell.
   explicit ToneRenderer(SoundSource* source) : source_(source) {}
 
-  // Renders `count` mono samples. Called from the audio thread only.
+  // Renders `count` mono samples.
   void render(int16_t* out, int count);
+  // The last unit rendered had a tone.
+  bool sounding() const { return frequencyHz_ != 0; }
 
-  // Rings the bell; safe from any thread. A bell rung while one sounds starts it again.
+  // Rings the bell (from any thread); a bell rung while one sounds starts it again.
   void ringBell() { bellRequests_.fetch_add(1, std::memory_order_relaxed); }
 
  private:

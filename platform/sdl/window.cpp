@@ -82,57 +82,146 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window->window_ =
       SDL_CreateWindow("Zelto Race", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (window->window_ != nullptr) window->renderer_ = SDL_CreateRenderer(window->window_, -1, 0);
-  if (window->renderer_ != nullptr) {
-    window->texture_ = SDL_CreateTexture(window->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         picture::kImageWidth, picture::kImageHeight);
-  }
-  if (window->texture_ == nullptr) {
+  window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
+  if (window->window_ == nullptr || !window->createRenderer()) {
     std::fprintf(stderr, "zelto-race: cannot open the window (%s); run with --headless to play without a window\n",
                  SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureScaleMode(window->texture_, SDL_ScaleModeNearest);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window->window_), 0), &mode) == 0 &&
       mode.refresh_rate > 0) {
     window->refreshMicros_ = 1000000 / mode.refresh_rate;
   }
-  window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
-  SDL_UpdateTexture(window->texture_, nullptr, window->pixels_.data(), picture::kImageWidth * 4);
   return window;
 }
 
-Window::~Window() {
+bool Window::createRenderer() {
+  // A window whose size in points is its size in pixels has a framebuffer of its drawable's size.
+  int width = 0;
+  int height = 0;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+  SDL_Surface* surface = nullptr;
+  // The system's own framebuffer (shared memory on X11), not one that SDL emulates with a GPU
+  // texture and redraws whole at every update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (framebuffer_ || (width == pixelWidth && height == pixelHeight)) surface = SDL_GetWindowSurface(window_);
+  framebuffer_ = surface != nullptr;
+  if (framebuffer_) {
+    renderer_ = SDL_CreateSoftwareRenderer(surface);
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ == nullptr) return false;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture::kImageWidth,
+                               picture::kImageHeight);
+  if (texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), picture::kImageWidth * 4);
+  shown_ = false;
+  return true;
+}
+
+void Window::destroyRenderer() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+Window::~Window() {
+  destroyRenderer();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::show(const picture::Image& image, picture::Rgb border) {
-  border_ = border;
-  for (size_t i = 0; i < pixels_.size() && i < image.pixels.size(); ++i) {
-    const picture::Rgb& p = image.pixels[i];
-    pixels_[i] = 0xFF000000u | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | uint32_t{p.b};
-  }
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), picture::kImageWidth * 4);
-  redraw();
+bool Window::surfaceCurrent() {
+  if (!framebuffer_) return true;
+  // A resize or a change to fullscreen replaces the framebuffer; the renderer goes with it.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface != nullptr && surface->w == surfaceWidth_ && surface->h == surfaceHeight_ && shown_) return true;
+  destroyRenderer();
+  return createRenderer();
 }
 
-void Window::draw() {
+SDL_Rect Window::rowRect(const SDL_Rect& picture, int row) const {
+  const int top = picture.y + row * picture.h / picture::kImageHeight;
+  const int bottom = picture.y + (row + 1) * picture.h / picture::kImageHeight;
+  return SDL_Rect{picture.x, top, picture.w, bottom - top};
+}
+
+void Window::show(const picture::Image& image, picture::Rgb border) {
+  const bool borderChanged = !(border == border_);
+  border_ = border;
+  int firstRow = picture::kImageHeight;
+  int endRow = 0;
+  for (int y = 0; y < picture::kImageHeight && static_cast<size_t>(y) * picture::kImageWidth < image.pixels.size(); ++y) {
+    bool changed = false;
+    for (int x = 0; x < picture::kImageWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * picture::kImageWidth + static_cast<size_t>(x);
+      const picture::Rgb& p = image.pixels[i];
+      const uint32_t argb = 0xFF000000u | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | uint32_t{p.b};
+      changed |= pixels_[i] != argb;
+      pixels_[i] = argb;
+    }
+    if (changed) {
+      firstRow = std::min(firstRow, y);
+      endRow = y + 1;
+    }
+  }
+  if (endRow > firstRow) {
+    const SDL_Rect rows{0, firstRow, picture::kImageWidth, endRow - firstRow};
+    SDL_UpdateTexture(texture_, &rows, &pixels_[static_cast<size_t>(firstRow) * picture::kImageWidth],
+                      picture::kImageWidth * 4);
+  }
+  if (!surfaceCurrent()) return;
+  const bool whole = !framebuffer_ || borderChanged || !shown_;
+  if (!whole && endRow <= firstRow) return;
+  draw(whole, firstRow, endRow);
+}
+
+void Window::draw(bool whole, int firstRow, int endRow) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect rect = pictureRect(width, height, aspectCorrection_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+  const SDL_Rect picture = pictureRect(width, height, aspectCorrection_);
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
+    SDL_RenderClear(renderer_);
+    firstRow = 0;
+    endRow = picture::kImageHeight;
+  }
+  if (!framebuffer_) {
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Row by row, so that a strip drawn alone lands exactly where the whole picture puts it.
+  for (int row = firstRow; row < endRow; ++row) {
+    const SDL_Rect source{0, row, picture::kImageWidth, 1};
+    const SDL_Rect target = rowRect(picture, row);
+    if (target.h > 0) SDL_RenderCopy(renderer_, texture_, &source, &target);
+  }
+  SDL_RenderFlush(renderer_);
+  shown_ = true;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect top = rowRect(picture, firstRow);
+    const SDL_Rect bottom = rowRect(picture, endRow - 1);
+    const SDL_Rect strip{picture.x, top.y, picture.w, bottom.y + bottom.h - top.y};
+    SDL_UpdateWindowSurfaceRects(window_, &strip, 1);
+  }
 }
 
 void Window::redraw() {
-  draw();
-  SDL_RenderPresent(renderer_);
+  if (surfaceCurrent()) draw(true, 0, picture::kImageHeight);
 }
 
 void Window::toggleFullscreen() {
@@ -141,20 +230,29 @@ void Window::toggleFullscreen() {
 }
 
 picture::Image Window::capture() {
-  draw();
   picture::Image image;
+  if (!surfaceCurrent()) return picture::Image{0, 0, {}};
+  if (!framebuffer_) {
+    // The drawable holds nothing readable after a present: draw once more, read, then present.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect picture = pictureRect(width, height, aspectCorrection_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  }
   SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
   std::vector<uint32_t> argb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   image.pixels.assign(argb.size(), picture::Rgb{});
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4) == 0) {
-    for (size_t i = 0; i < argb.size(); ++i) {
-      image.pixels[i] = {static_cast<uint8_t>(argb[i] >> 16), static_cast<uint8_t>(argb[i] >> 8),
-                         static_cast<uint8_t>(argb[i])};
-    }
-  } else {
-    image = picture::Image{0, 0, {}};
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4) != 0) {
+    return picture::Image{0, 0, {}};
   }
-  SDL_RenderPresent(renderer_);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    image.pixels[i] = {static_cast<uint8_t>(argb[i] >> 16), static_cast<uint8_t>(argb[i] >> 8),
+                       static_cast<uint8_t>(argb[i])};
+  }
+  if (!framebuffer_) SDL_RenderPresent(renderer_);
   return image;
 }
 

@@ -2,6 +2,11 @@
 // The SDL window: the 640 x 400 picture in a streaming texture, scaled by whole numbers with
 // nearest-neighbour sampling (4:3 aspect correction on request), centred in a band of the
 // border colour. Sizes are computed from the drawable, so high-DPI displays get a sharp picture.
+//
+// Where the window's own framebuffer has the drawable's size (X11, the offscreen driver), a
+// software renderer draws straight into it and only the picture rows that changed are sent to
+// the display: a blinking line costs a strip, not a whole window. Otherwise (a high-DPI window
+// whose framebuffer is in points) the accelerated renderer redraws the whole drawable.
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
@@ -29,7 +34,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Uploads `image`, draws it with the border and presents it.
+  // Uploads `image`, draws what changed with the border and presents it.
   void show(const picture::Image& image, picture::Rgb border);
   // Draws again what was shown last (after an expose or a resize).
   void redraw();
@@ -41,16 +46,26 @@ class Window {
 
  private:
   Window() = default;
-  void draw();
+  bool createRenderer();
+  void destroyRenderer();
+  // Framebuffer path: (re)binds the renderer to the window's framebuffer when its size changed.
+  bool surfaceCurrent();
+  // Draws the border and picture rows [firstRow, endRow) (everything when `whole`).
+  void draw(bool whole, int firstRow, int endRow);
+  SDL_Rect rowRect(const SDL_Rect& picture, int row) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool framebuffer_ = false;  // drawing into the window's framebuffer
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  bool shown_ = false;  // something was drawn since the renderer was made
   bool aspectCorrection_ = true;
   bool fullscreen_ = false;
   int64_t refreshMicros_ = 1000000 / 60;
   picture::Rgb border_{};
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> pixels_;  // the picture as last uploaded (ARGB)
 };
 
 }  // namespace platform::sdl

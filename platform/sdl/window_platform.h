@@ -4,7 +4,8 @@
 //      cursor count as changes), at most once per display refresh; Alt+Enter toggles fullscreen.
 //  [x] Keyboard: text input as code page 437, control and scan-code keys, shift state, Ctrl+Pause
 //      and Ctrl+Scroll Lock as Break, key repeat as a held key.
-//  [x] Sound: the player stepped by rendered samples (120 a unit), square wave, the bell.
+//  [x] Sound: the player stepped by rendered samples (120 a unit), fed from the polls so that
+//      tones queued back to back follow without a gap; square wave, the bell.
 //  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue.
 //  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once.
 #include <chrono>
@@ -42,6 +43,8 @@ class WindowPlatform : public Platform {
   // Shows the frame now, composed with the given blink and cursor phases, whatever the refresh
   // pace, and reads back the window's drawable.
   picture::Image capture(bool blinkVisible, bool cursorVisible);
+  // The audio output, while there is one.
+  const AudioOutput* audio() const { return audio_.get(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -53,6 +56,7 @@ class WindowPlatform : public Platform {
   void refresh();
   // How long the event wait may last before refresh has something to do.
   int64_t microsUntilRefresh() const;
+  int64_t microsUntilAudio() const;
   bool quitting() const;
 
   std::unique_ptr<Window> window_;
@@ -64,6 +68,7 @@ class WindowPlatform : public Platform {
   bool quit_ = false;
 
   const Frame* frame_ = nullptr;
+  Frame composed_{};  // the frame as last composed
   picture::Image image_;
   bool dirty_ = false;
   bool redraw_ = false;

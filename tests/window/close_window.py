@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""Asks the window titled ARGV[1] to close, as a window manager does: a WM_DELETE_WINDOW message."""
+"""Asks the window titled ARGV[1] to close, as a window manager does: a WM_DELETE_WINDOW message.
+Prints the wall-clock time (seconds) at which the message went out."""
 import sys
+import time
 
 from Xlib import X, display
 from Xlib.protocol import event
@@ -31,7 +33,8 @@ def main():
     delete = d.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
-    d.flush()
+    d.sync()
+    print(f"{time.time():.6f}")
     return 0
 
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real program in an X server of its own: typed through the title, the menu, the registration
+# and the bets into a race with xdotool; each screen compared with the headless PNG of the same
+# screen; the recorded audio checked for the hoof tones and the fanfare's length; the window
+# closed at the end. Usage: window_game.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$(realpath "$1")
+source=$(realpath "$2")
+work=$(mktemp -d)
+. "$source/tests/window/lib.sh"
+trap stop_all EXIT
+require_tools
+start_x
+
+# The same screens in the headless mode, as PNGs.
+mkdir "$work/ref"
+cat >"$work/ref/game.script" <<SCRIPT
+until "Premi un tasto per iniziare."
+png $work/ref/title.png
+key space
+until "per le istruzioni"
+png $work/ref/menu.png
+key 2
+until "Quanti giocatori"
+png $work/ref/players.png
+type 1
+key enter
+until "COME TI CHIAMI"
+type Lùca
+key enter
+until "su che cavallo"
+png $work/ref/horse.png
+type 3
+key enter
+until "quanto punti"
+type 100
+key enter
+until "Premi un tasto per farli partire"
+png $work/ref/start.png
+key space
+until "Pronti"
+png $work/ref/ready.png
+quit
+SCRIPT
+"$program" --headless --script "$work/ref/game.script" >/dev/null
+
+failed=0
+start_game game
+screen_matches "$work/ref/title.png" || failed=1
+press space
+screen_matches "$work/ref/menu.png" || failed=1
+echo "CPU in the main menu over 5 s: $(cpu_share 5)% of one core"
+press 2
+screen_matches "$work/ref/players.png" || failed=1
+press 1 Return
+sleep 0.3
+type_text "Lùca"
+press Return
+screen_matches "$work/ref/horse.png" || failed=1
+press 3 Return
+sleep 0.3
+type_text "100"
+press Return
+screen_matches "$work/ref/start.png" || failed=1
+press space
+screen_matches "$work/ref/ready.png" || failed=1
+
+# The race and its fanfare: about 20 s; the recording shows when the fanfare has ended.
+for i in $(seq 60); do
+  "$python" "$helpers/analyse_audio.py" "$work/game.raw" --fanfare >/dev/null && break
+  sleep 1
+done
+"$python" "$helpers/analyse_audio.py" "$work/game.raw" --hoof --fanfare || failed=1
+close_window 500 || failed=1
+exit "$failed"

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""Finds the tones in a recording of the game's speaker and checks the race's sounds.
+
+usage: analyse_audio.py RAW [--hoof] [--fanfare] [--list]
+
+RAW holds signed 16-bit mono samples at 48 kHz (SDL's disk audio driver). A tone is a run of
+half periods of a square wave of about the same length; its start and end are where the wave
+crosses half its full height. --hoof checks for hoof tones of 500 and 200 Hz lasting 11 units
+(27.5 ms); --fanfare finds the fanfare's thirteen notes and checks that its first G's onset to
+its last G's end lasts 1863 units (4.6575 s) within 3 ms. Exit status 0 when the checks hold.
+"""
+import array
+import sys
+
+RATE = 48000
+UNIT = RATE / 400
+FANFARE = [1568, 1568, 1568, 1568, 1319, 1397, 1568, 1319, 1397, 1568, 1319, 1397, 1568]
+FANFARE_UNITS = 1863
+
+
+def half_periods(samples, threshold):
+    """Runs of loud samples of one sign: (start, length, sign)."""
+    runs = []
+    start = None
+    sign = 0
+    for i, s in enumerate(samples):
+        current = 1 if s > threshold else -1 if s < -threshold else 0
+        if current != sign:
+            if sign != 0:
+                runs.append((start, i - start, sign))
+            start, sign = i, current
+    if sign != 0:
+        runs.append((start, len(samples) - start, sign))
+    return runs
+
+
+def tones(samples):
+    peak = max((abs(s) for s in samples), default=0)
+    if peak == 0:
+        return []
+    runs = half_periods(samples, peak // 2)
+    # Loud stretches: runs that follow each other without silence between them.
+    stretches = []
+    for run in runs:
+        if stretches and stretches[-1][-1][0] + stretches[-1][-1][1] == run[0]:
+            stretches[-1].append(run)
+        else:
+            stretches.append([run])
+    result = []
+    for number, stretch in enumerate(stretches):
+        # Within a stretch a new tone begins where a half period differs from the last one by more
+        # than a quarter; the runs cut by the ramps at the stretch's ends belong to their tone.
+        groups = [[stretch[0]]]
+        for run in stretch[1:]:
+            last = groups[-1][-1][1]
+            established = len(groups[-1]) >= 3
+            if established and not (0.8 * last <= run[1] <= 1.25 * last):
+                groups.append([run])
+            else:
+                groups[-1].append(run)
+        # A few short runs at the very end are the ramp down of the tone before them.
+        while len(groups) > 1 and len(groups[-1]) < 3:
+            groups[-2].extend(groups.pop())
+        for index, group in enumerate(groups):
+            # The half periods inside the group, without the ones cut at its edges, give the pitch.
+            inner = group[1:-1] if len(group) > 4 else group
+            if len(inner) < 2:
+                continue
+            hz = RATE * len(inner) / (2.0 * sum(length for _, length, _ in inner))
+            start = group[0][0]
+            end = group[-1][0] + group[-1][1]
+            # Between two tones without a pause the change lies inside the run that spans it.
+            if index > 0:
+                start = group[0][0] + group[0][1] // 2
+            if index + 1 < len(groups):
+                end = group[-1][0] + group[-1][1] // 2
+            result.append({"start": start, "end": end, "hz": hz, "stretch": number})
+    return result
+
+
+def near(value, target, share):
+    return abs(value - target) <= target * share
+
+
+def main():
+    args = sys.argv[1:]
+    with open(args[0], "rb") as f:
+        samples = array.array("h")
+        samples.frombytes(f.read())
+    if sys.byteorder == "big":
+        samples.byteswap()
+    found = tones(samples)
+    ok = True
+    if "--list" in args:
+        for t in found:
+            print(f"{t['start'] / RATE:10.4f} s  {1000 * (t['end'] - t['start']) / RATE:9.2f} ms  {t['hz']:8.1f} Hz")
+    if "--hoof" in args:
+        for hz in (500, 200):
+            lengths = [(t["end"] - t["start"]) / UNIT for t in found if near(t["hz"], hz, 0.02)]
+            good = [u for u in lengths if abs(u - 11) <= 1]
+            print(f"hoof {hz} Hz: {len(lengths)} tones, {len(good)} of 11 units")
+            ok = ok and len(good) > 0
+        gaps = []
+        for a, b in zip(found, found[1:]):
+            if near(a["hz"], 500, 0.02) and near(b["hz"], 200, 0.02):
+                # Tones in one loud stretch follow each other without a silent sample.
+                gaps.append(0.0 if a["stretch"] == b["stretch"] else (b["start"] - a["end"]) * 1000 / RATE)
+        if gaps:
+            print(f"silence from 500 to 200 Hz: {min(gaps):.2f} to {max(gaps):.2f} ms over {len(gaps)} pairs")
+    if "--fanfare" in args:
+        match = None
+        for i in range(len(found) - len(FANFARE) + 1):
+            if all(near(found[i + k]["hz"], hz, 0.02) for k, hz in enumerate(FANFARE)):
+                match = found[i:i + len(FANFARE)]
+        if match is None:
+            print("fanfare: not found")
+            ok = False
+        else:
+            length = (match[-1]["end"] - match[0]["start"]) / RATE
+            want = FANFARE_UNITS / 400
+            print(f"fanfare: first G at {match[0]['start'] / RATE:.4f} s, lasts {length:.5f} s (want {want:.5f} s), "
+                  f"G at {match[0]['hz']:.1f} Hz")
+            ok = ok and abs(length - want) <= 0.003 and near(match[0]["hz"], 1568, 0.01)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

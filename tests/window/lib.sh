@@ -1,0 +1,119 @@
+# Shared by the window tests: an X server of our own, the game started in it, screenshots compared
+# with the headless PNGs, and timed endings. Sourced with $program, $source and $work set.
+# Needs (scripts/install-deps.sh --test): xvfb, xdotool, imagemagick, python3-xlib.
+
+helpers=$source/tests/window
+scale=2
+python=/usr/bin/python3
+game_pid=""
+xvfb_pid=""
+
+require_tools() {
+  local tool missing=()
+  for tool in Xvfb xdotool import convert "$python"; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  "$python" -c "import Xlib" 2>/dev/null || missing+=(python3-xlib)
+  if ((${#missing[@]})); then
+    echo "missing: ${missing[*]} (scripts/install-deps.sh --test installs them)" >&2
+    exit 1
+  fi
+}
+
+start_x() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.05
+  done
+  [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  unset WAYLAND_DISPLAY
+}
+
+stop_all() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+
+# start_game NAME [options]: the game with its audio recorded in $work/NAME.raw; sets game_pid, wid.
+start_game() {
+  local name=$1
+  shift
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" "$program" --scale "$scale" "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" &
+  game_pid=$!
+  wid=$(timeout 10 xdotool search --sync --name '^Zelto Race$' | head -1) || true
+  [[ -n "$wid" ]] || { echo "$name: no window appeared" >&2; cat "$work/$name.err" >&2; exit 1; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  xdotool mousemove --window "$wid" 10 10
+}
+
+# press KEYS...: xdotool key names, typed one after another into the focused window.
+press() { xdotool key --delay 60 "$@"; }
+# type_text TEXT: typed as characters (xdotool's plain mode keeps accented letters).
+type_text() { xdotool type --delay 60 "$1"; }
+
+# screen_matches REFERENCE [ASPECT]: screenshots the window until it shows the reference picture
+# (up to 6 s: the screen may still be changing, and the cursor blinks).
+screen_matches() {
+  local reference=$1 aspect=${2:-1} i result=""
+  for i in $(seq 30); do
+    import -window "$wid" "$work/shot.png" 2>/dev/null || true
+    if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect"); then
+      echo "$(basename "$reference"): matches ($result)"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "$(basename "$reference"): the window never showed it; last try: $result" >&2
+  cp "$work/shot.png" "${TMPDIR:-/tmp}/window-test-$(basename "$reference")"
+  echo "  last screenshot kept in ${TMPDIR:-/tmp}/window-test-$(basename "$reference")" >&2
+  return 1
+}
+
+# close_window LIMIT_MS: WM_DELETE_WINDOW; the game must end with status 0 within LIMIT_MS.
+close_window() {
+  local limit=$1 sent status ended
+  sent=$("$python" "$helpers/close_window.py" "Zelto Race")
+  status=0
+  wait "$game_pid" || status=$?
+  ended=$(date +%s.%N)
+  game_pid=""
+  finish_check "closing the window" "$status" "$sent" "$ended" "$limit"
+}
+
+# end_by_signal SIGNAL LIMIT_MS
+end_by_signal() {
+  local signal=$1 limit=$2 sent status ended
+  sent=$(date +%s.%N)
+  kill "-$signal" "$game_pid"
+  status=0
+  wait "$game_pid" || status=$?
+  ended=$(date +%s.%N)
+  game_pid=""
+  finish_check "SIG$signal" "$status" "$sent" "$ended" "$limit"
+}
+
+finish_check() {
+  local what=$1 status=$2 sent=$3 ended=$4 limit=$5 ms
+  ms=$("$python" -c "print(round(($ended - $sent) * 1000))")
+  echo "$what: status $status after $ms ms"
+  [[ "$status" == 0 ]] || { echo "$what: exit status $status, not 0" >&2; return 1; }
+  ((ms <= limit)) || { echo "$what: took $ms ms, more than $limit" >&2; return 1; }
+}
+
+# cpu_share SECONDS: percent of one core that the game used over SECONDS.
+cpu_share() {
+  local seconds=$1 before after ticks
+  read -r -a before <"/proc/$game_pid/stat"
+  sleep "$seconds"
+  read -r -a after <"/proc/$game_pid/stat"
+  ticks=$(((after[13] + after[14]) - (before[13] + before[14])))
+  "$python" -c "print(round(100 * $ticks / $(getconf CLK_TCK) / $seconds, 2))"
+}
