@@ -85,15 +85,20 @@ void watchBanner(Rig& rig, BannerBoxes& boxes) {
   };
 }
 
-TEST(ShowFinalTable, OnePlayerOnlyTheFirstColumnWithRisingAndFallingTones) {
-  Rig rig;
-  rig.stage({{"Ugo", 500}}, true);
-  BannerBoxes banner;
+// Shows the table with a key typed 6 s in, noting the banner's boxes; returns how long it took.
+int64_t showWithKeyAfter6Seconds(Rig& rig, BannerBoxes& banner) {
   watchBanner(rig, banner);
   rig.platform.press({'k', 0, 0}, 6000000);
   const int64_t start = rig.platform.now();
   rig.game.showFinalTable();
-  const int64_t elapsed = rig.platform.now() - start;
+  return rig.platform.now() - start;
+}
+
+TEST(ShowFinalTable, OnePlayerOnlyTheFirstColumnWithRisingAndFallingTones) {
+  Rig rig;
+  rig.stage({{"Ugo", 500}}, true);
+  BannerBoxes banner;
+  const int64_t elapsed = showWithKeyAfter6Seconds(rig, banner);
 
   expectTilesAndBanner(rig);
   EXPECT_EQ(rig.host.frame().border, 11);
@@ -157,11 +162,7 @@ TEST(ShowFinalTable, FourPlayersInTheirColumnsAndAWideLastBoxWraps) {
     Rig rig;
     rig.stage({{"Anna", 500}, {"Bruno", 0}, {"Carla", 12345}, {"Dario", c.cash4}}, false);
     BannerBoxes banner;
-    watchBanner(rig, banner);
-    rig.platform.press({'k', 0, 0}, 6000000);
-    const int64_t start = rig.platform.now();
-    rig.game.showFinalTable();
-    const int64_t elapsed = rig.platform.now() - start;
+    const int64_t elapsed = showWithKeyAfter6Seconds(rig, banner);
 
     expectTilesAndBanner(rig);
     std::vector<std::string> rows(26, kBlankRow);
