@@ -17,13 +17,8 @@ using platform::SoundEvent;
 struct Rig : testing_support::GameRig {
   // The 80-column screen of the bets, with these players in the game.
   void stage(const std::vector<std::pair<std::string, float>>& players, bool soundOn) {
-    auto& state = game.state();
-    state.soundOn = soundOn ? -1 : 0;
-    state.playerCount = static_cast<float>(players.size());
-    for (size_t i = 0; i < players.size(); ++i) {
-      state.players[i + 1].name = players[i].first;
-      state.players[i + 1].cash = players[i].second;
-    }
+    game.state().soundOn = soundOn ? -1 : 0;
+    seat(players);
     console.setColor(14, 1);
     console.clear();
     console.writeLine("the bets");

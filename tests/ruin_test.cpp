@@ -18,13 +18,10 @@ struct Rig : testing_support::GameRig {
   void stage(const std::vector<std::pair<std::string, float>>& players, bool soundOn) {
     auto& state = game.state();
     state.soundOn = soundOn ? -1 : 0;
-    state.playerCount = static_cast<float>(players.size());
+    seat(players);
     for (size_t i = 0; i < players.size(); ++i) {
-      game::Player& player = state.players[i + 1];
-      player.name = players[i].first;
-      player.cash = players[i].second;
-      player.horse = static_cast<float>(11 + i);
-      player.stake = static_cast<int16_t>(i + 1);
+      state.players[i + 1].horse = static_cast<float>(11 + i);
+      state.players[i + 1].stake = static_cast<int16_t>(i + 1);
     }
     graphics.enter(0, 1);
     state.winner = 1;

@@ -2,6 +2,7 @@
 // The whole console layer and a game on the in-memory test platform, with readers for the screen.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -22,14 +23,20 @@ struct GameRig {
   console::Sound sound{host};
   game::Game game{console, graphics, sound};
 
+  // Players 1 to n with these names and cash.
+  void seat(const std::vector<std::pair<std::string, float>>& players) {
+    game::GameState& state = game.state();
+    state.playerCount = static_cast<float>(players.size());
+    for (size_t i = 0; i < players.size(); ++i) {
+      state.players[i + 1].name = players[i].first;
+      state.players[i + 1].cash = players[i].second;
+    }
+  }
   // Players 1 to n with these names and the first n amounts of cash.
   void seat(const std::vector<std::string>& names, const std::vector<float>& cash) {
-    game::GameState& state = game.state();
-    state.playerCount = static_cast<float>(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-      state.players[i + 1].name = names[i];
-      state.players[i + 1].cash = cash[i];
-    }
+    std::vector<std::pair<std::string, float>> players;
+    for (size_t i = 0; i < names.size(); ++i) players.emplace_back(names[i], cash[i]);
+    seat(players);
   }
 
   // The characters of a row as cp437 bytes, the screen's width from column 1.
