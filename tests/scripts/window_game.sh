@@ -49,7 +49,10 @@ start_game game
 screen_matches "$work/ref/title.png" || failed=1
 press space
 screen_matches "$work/ref/menu.png" || failed=1
-echo "CPU in the main menu over 5 s: $(cpu_share 5)% of one core"
+share=$(cpu_share 5)
+echo "CPU in the main menu over 5 s: $share% of one core"
+# Idle must block on events: about 2% of a core; well above it something polls without waiting.
+"$python" -c "import sys; sys.exit(0 if $share <= 5 else 1)" || { echo "the main menu used $share% of a core" >&2; failed=1; }
 press 2
 screen_matches "$work/ref/players.png" || failed=1
 press 1 Return
