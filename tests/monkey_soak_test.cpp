@@ -20,7 +20,7 @@ int runsFromEnvironment(int fallback) {
 TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
   const int runs = runsFromEnvironment(1500);
   std::mt19937 clocks(20261222);
-  int64_t keys = 0, menus = 0, virtualMicros = 0;
+  int64_t keys = 0, menus = 0, races = 0, virtualMicros = 0;
   int brokenInvariants = 0;
   for (int run = 0; run < runs; ++run) {
     // Every eighth run starts a few seconds before midnight.
@@ -37,12 +37,14 @@ TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
     });
     ASSERT_FALSE(platform.overran) << "run " << run << " was still going after its budget";
     keys += platform.keysSent;
+    races += platform.races;
     virtualMicros += platform.elapsedMicros();
   }
   EXPECT_EQ(brokenInvariants, 0);
   EXPECT_GT(menus, runs);  // every run reaches the menu at least once and most come back to it
-  std::printf("monkey soak: %d runs, %lld keys, %lld menu entries, %.1f virtual hours\n", runs,
-              static_cast<long long>(keys), static_cast<long long>(menus),
+  EXPECT_GT(races, runs / 10);  // and the typing gets through to races often enough to test them
+  std::printf("monkey soak: %d runs, %lld keys, %lld menu entries, %lld races, %.1f virtual hours\n", runs,
+              static_cast<long long>(keys), static_cast<long long>(menus), static_cast<long long>(races),
               static_cast<double>(virtualMicros) / static_cast<double>(kMicrosPerHour));
 }
 

@@ -28,7 +28,11 @@ class MonkeyPlatform : public platform::Platform {
   }
   void idle() override {}
   void sleepMicros(int64_t micros) override { clock_ += micros; }
-  void present(const platform::Frame&) override {}
+  void present(const platform::Frame& frame) override {
+    const bool graphics = frame.mode == platform::ScreenMode::Graphics;
+    races += graphics && !onGraphics_;  // every race is drawn on the graphics screen
+    onGraphics_ = graphics;
+  }
   bool attachSound(platform::SoundSource*) override { return false; }
   void soundEvent(const platform::SoundEvent&) override {}
   std::optional<int> quitRequested() override {
@@ -41,6 +45,7 @@ class MonkeyPlatform : public platform::Platform {
 
   int64_t elapsedMicros() const { return clock_ - start_; }
   int64_t keysSent = 0;
+  int races = 0;
   bool overran = false;
 
  private:
@@ -91,6 +96,7 @@ class MonkeyPlatform : public platform::Platform {
   int64_t start_;
   int64_t budget_;
   int64_t nextKeyAt_;
+  bool onGraphics_ = false;
 };
 
 }  // namespace testing_support
