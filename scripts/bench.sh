@@ -30,12 +30,16 @@ echo "== building (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target zelto-race game_bench picture_bench race_bench | tail -1
 
-program=$build/zelto-race
-source=$root
-work=$(mktemp -d)
-python=/usr/bin/python3
-game_pid=""
-xvfb_pid=""
+# The window helpers (tests/window/lib.sh) read these.
+# shellcheck disable=SC2034
+{
+  program=$build/zelto-race
+  source=$root
+  work=$(mktemp -d)
+  python=/usr/bin/python3
+  game_pid=""
+  xvfb_pid=""
+}
 trap 'rm -rf "$work"' EXIT
 rows=()
 # row FIGURE MEDIAN SPREAD COMMAND
@@ -134,9 +138,10 @@ done < <(benchmark race_bench .)
 
 if ((window)); then
   echo "== window under Xvfb ($runs runs)"
+  # shellcheck source=tests/window/lib.sh
   . "$root/tests/window/lib.sh"
-  if ! missing=$(require_tools 2>&1); then
-    echo "  window figures skipped: $missing"
+  if ! tools_report=$(require_tools 2>&1); then
+    echo "  window figures skipped: $tools_report"
   else
     trap 'stop_all' EXIT
     start_x
