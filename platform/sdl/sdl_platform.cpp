@@ -185,13 +185,13 @@ void WindowPlatform::refresh() {
     shownBlink_ = blink;
     shownCursor_ = cursor;
     window_->show(image_, border);
-  } else {
-    window_->show(image_, border);
   }
+  // An exposed, resized or newly fullscreen window has lost what was drawn.
+  if (redraw_) window_->redraw();
   dirty_ = false;
   redraw_ = false;
   lastShowMicros_ = now;
-  if (!firstFrameReported_) {
+  if (!firstFrameReported_ && frame_) {
     firstFrameReported_ = true;
     // For start-up measurements: the wall-clock moment of the first shown frame.
     if (std::getenv("ZR_REPORT_FIRST_FRAME")) {
