@@ -15,6 +15,11 @@ SoundPlayer::~SoundPlayer() {
   if (!clockDriven_) platform_.attachSound(nullptr);
 }
 
+std::unique_lock<std::mutex> SoundPlayer::guard() const {
+  // Driven by the clock, the player has no audio thread beside the program: no lock is needed.
+  return clockDriven_ ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(mutex_);
+}
+
 bool SoundPlayer::startNextLocked() {
   if (queue_.empty()) {
     playing_ = false;
@@ -69,7 +74,7 @@ void SoundPlayer::advanceLocked(int64_t nowMicros) {
 void SoundPlayer::reportStarts() {
   std::vector<platform::SoundEvent> starts;
   {
-    std::lock_guard lock(mutex_);
+    const auto lock = guard();
     starts.swap(pendingStarts_);
   }
   for (const platform::SoundEvent& event : starts) platform_.soundEvent(event);
@@ -78,7 +83,7 @@ void SoundPlayer::reportStarts() {
 void SoundPlayer::advanceTo(int64_t nowMicros) {
   if (!clockDriven_) return;
   {
-    std::lock_guard lock(mutex_);
+    const auto lock = guard();
     advanceLocked(nowMicros);
   }
   reportStarts();
@@ -87,7 +92,7 @@ void SoundPlayer::advanceTo(int64_t nowMicros) {
 bool SoundPlayer::tryEnqueue(const SoundEntry& entry, int64_t nowMicros) {
   if (entry.lengthUnits < 1) return true;  // an entry of no length sounds nothing
   {
-    std::lock_guard lock(mutex_);
+    const auto lock = guard();
     if (clockDriven_) advanceLocked(nowMicros);
     if (queue_.size() >= kQueueCapacity) return false;
     queue_.push_back(entry);
@@ -106,17 +111,17 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry, int64_t nowMicros) {
 }
 
 int64_t SoundPlayer::clockMicros() const {
-  std::lock_guard lock(mutex_);
+  const auto lock = guard();
   return clockMicros_;
 }
 
 bool SoundPlayer::idle() const {
-  std::lock_guard lock(mutex_);
+  const auto lock = guard();
   return !playing_ && queue_.empty();
 }
 
 bool SoundPlayer::finishedQueued() const {
-  std::lock_guard lock(mutex_);
+  const auto lock = guard();
   return queue_.empty() && (!playing_ || unitsLeft_ == 0);
 }
 

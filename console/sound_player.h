@@ -56,6 +56,8 @@ class SoundPlayer : public platform::SoundSource {
 
   platform::Platform& platform_;
   bool clockDriven_ = true;
+  // The audio side always locks; the program's side only while an audio thread exists.
+  std::unique_lock<std::mutex> guard() const;
   mutable std::mutex mutex_;
   std::deque<SoundEntry> queue_;  // entries waiting; the one playing is out of it
   bool playing_ = false;
