@@ -94,7 +94,8 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry, int64_t nowMicros) {
   {
     const auto lock = guard();
     if (clockDriven_) advanceLocked(nowMicros);
-    if (queue_.size() >= kQueueCapacity) return false;
+    // The entry being played is the queue's head and keeps its place until its last unit is over.
+    if (queue_.size() + (playing_ ? 1 : 0) >= kQueueCapacity) return false;
     queue_.push_back(entry);
     if (clockDriven_ && !playing_) {
       // An idle player starts at once; never before the silence that ended the last entry.

@@ -59,7 +59,7 @@ class SoundPlayer : public platform::SoundSource {
   // The audio side always locks; the program's side only while an audio thread exists.
   std::unique_lock<std::mutex> guard() const;
   mutable std::mutex mutex_;
-  std::deque<SoundEntry> queue_;  // entries waiting; the one playing is out of it
+  std::deque<SoundEntry> queue_;  // entries waiting; the one playing is out of it but holds a place
   bool playing_ = false;
   SoundEntry current_{};
   int unitsLeft_ = 0;             // units of the current entry not yet started

@@ -177,12 +177,14 @@ TEST_F(SoundTest, AStringLongerThanTheQueueWaitsForRoomAndPlaysWhole) {
   expectNoGaps();
 }
 
-TEST_F(SoundTest, TheQueueHolds38EntriesBehindThePlayingOne) {
+// The entry being played stands at the head of the queue and takes one of its 38 places.
+TEST_F(SoundTest, TheQueueHolds38EntriesThePlayingOneIncluded) {
   const int64_t now = host.now();
-  for (int i = 0; i < 1 + 38; ++i) ASSERT_TRUE(host.player().tryEnqueue({440, 1}, now)) << i;
+  for (int i = 0; i < 38; ++i) ASSERT_TRUE(host.player().tryEnqueue({440, 1}, now)) << i;
   EXPECT_FALSE(host.player().tryEnqueue({440, 1}, now));
   runClockTo(now + kUnit);
   EXPECT_TRUE(host.player().tryEnqueue({440, 1}, platform.now()));
+  EXPECT_FALSE(host.player().tryEnqueue({440, 1}, platform.now()));
 }
 
 TEST_F(SoundTest, IllegalCallsAreRefusedWithoutSoundingOrChangingTheState) {
