@@ -264,6 +264,25 @@ TEST_F(Race, HoofTonesEveryFrameAndTheFanfareWithSoundOn) {
   EXPECT_LT(seconds, 2 * 0.5 + 2043 * 0.0025 + 0.1);
 }
 
+// Start-up sets only x, so the first race after it starts with prevX 0 and its momentum: the
+// first frame shows every horse 9 to 13 pixels on from the start.
+TEST(FirstRaceAfterStartUp, FirstStepsCarryTheMomentumFromZero) {
+  RaceRig rig;
+  rig.console.randomize(4.0);
+  rig.game.drawCourse();
+  std::vector<float> firstSteps;
+  rig.platform.onPresent = [&](const platform::Frame&) {
+    if (!firstSteps.empty()) return;
+    for (const game::Horse& horse : rig.game.state().horses) firstSteps.push_back(horse.x - horse.prevX);
+  };
+  rig.game.runRace();
+  ASSERT_EQ(firstSteps.size(), 5u);
+  for (const float step : firstSteps) {
+    EXPECT_GE(step, 9);
+    EXPECT_LE(step, 13);
+  }
+}
+
 // The break key pressed during the countdown and during the race: one beep each, and the race
 // runs on as if nothing had happened.
 TEST(RaceBreakKey, BeepsOnceAndTheRaceGoesOn) {
