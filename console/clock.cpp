@@ -22,8 +22,8 @@ int64_t Console::clockHundredths() {
 
 float Console::timer() {
   const int64_t hundredths = clockHundredths();
-  return static_cast<float>(hundredths / kHundredthsPerSecond) +
-         static_cast<float>(hundredths % kHundredthsPerSecond) / 100.0f;
+  // One rounding to single, of the whole value: a sum of singles can miss it by a unit.
+  return static_cast<float>(static_cast<double>(hundredths) / kHundredthsPerSecond);
 }
 
 std::string Console::timeOfDay() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <string>
 
 #include "console/console.h"
@@ -51,6 +52,25 @@ TEST(ConsoleClock, TimerAndTimeOfDayFromTheTickedClock) {
     EXPECT_FLOAT_EQ(a.console.timer(), c.timer);
     Clock b(c.micros);
     EXPECT_EQ(b.console.timeOfDay(), c.timeOfDay);
+  }
+}
+
+// The reading is the single nearest to seconds + hundredths / 100, with no rounding on the way:
+// adding the hundredths as a single of their own misses by one unit in the last place here.
+TEST(ConsoleClock, TimerIsTheNearestSingleToItsHundredths) {
+  struct Case {
+    int64_t micros;
+    float timer;
+  };
+  const Case cases[] = {
+      {at(0, 0, 1.6), 1.59f}, {at(0, 0, 1.95), 1.92f}, {at(0, 0, 2.4), 2.36f},
+      {at(0, 0, 3.9), 3.89f}, {at(0, 0, 4.75), 4.72f}, {at(0, 0, 6.55), 6.53f},
+      {at(0, 0, 7.0), 6.97f}, {at(23, 59, 59.99), 86399.96f},
+  };
+  for (const Case& c : cases) {
+    Clock clock(c.micros);
+    const float timer = clock.console.timer();
+    EXPECT_EQ(timer, c.timer) << c.micros << ": " << std::setprecision(9) << timer << " for " << c.timer;
   }
 }
 
