@@ -18,6 +18,36 @@ std::string blocksAt(const GameRig& rig, int row, int first, int last) {
   return marks;
 }
 
+// The random numbers are seeded with the seconds that the time of day shows (rounded, so 37.7 s
+// shows as 38) plus the timer, the sum formed in double.
+TEST(StartUp, SeedsWithTheShownSecondsPlusTheTimer) {
+  struct Case {
+    int64_t startOfDayMicros;
+    double shownSeconds;
+  };
+  const Case cases[] = {
+      {(12LL * 3600 + 37) * 1000000 + 200000, 37},
+      {(12LL * 3600 + 37) * 1000000 + 700000, 38},
+      {(23LL * 3600 + 59 * 60 + 5) * 1000000, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startOfDayMicros);
+    testing_support::TestPlatform platform(c.startOfDayMicros);
+    console::Host host(platform);
+    console::Console console(host);
+    console::Graphics graphics(console);
+    console::Sound sound(host);
+    game::Game game(console, graphics, sound);
+    game.startUp();
+
+    testing_support::TestPlatform referencePlatform(c.startOfDayMicros);
+    console::Host referenceHost(referencePlatform);
+    console::Console reference(referenceHost);
+    reference.randomize(c.shownSeconds + static_cast<double>(reference.timer()));
+    EXPECT_EQ(console.randomState(), reference.randomState());
+  }
+}
+
 TEST(TitleScreen, BlockLettersCreditsAndColours) {
   GameRig rig;
   rig.game.startUp();
@@ -160,9 +190,11 @@ TEST(MainMenu, BreakKeyBeepsAndTheMenuGoesOn) {
 
 TEST(Instructions, WrapAtWordBoundariesAndReturn) {
   MenuRig rig;
+  const uint32_t randomBefore = rig.console.randomState();
   ASSERT_EQ(rig.menu({{'1', 0, 0}}), game::FlowState::Instructions);
   rig.platform.press({'z', 0, 0}, 5000);
   rig.game.showInstructions();
+  EXPECT_EQ(rig.console.randomState(), randomBefore) << "only the title's wait draws random numbers";
   auto trimmed = [&](int r) {
     std::string row = rig.row(r);
     return row.substr(0, row.find_last_not_of(' ') + 1);
