@@ -75,6 +75,7 @@ void SoundPlayer::reportStarts() {
   std::vector<platform::SoundEvent> starts;
   {
     const auto lock = guard();
+    if (pendingStarts_.empty()) return;
     starts.swap(pendingStarts_);
   }
   for (const platform::SoundEvent& event : starts) platform_.soundEvent(event);
