@@ -28,7 +28,7 @@ done
 
 echo "== building (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target zelto-race game_bench picture_bench race_bench | tail -1
+cmake --build "$build" --target zelto-race game_bench picture_bench race_bench sdl_audio_test | tail -1
 
 # The window helpers (tests/window/lib.sh) read these.
 # shellcheck disable=SC2034
@@ -181,6 +181,22 @@ print(f"{statistics.median(v):.{d}f}\t{min(v):.{d}f}..{max(v):.{d}f}")' "$@"; }
     row "peak resident memory, window in the menu (KiB, VmHWM)" "$m" "$s" \
       "VmHWM from /proc/PID/status after 11 s in the menu"
   fi
+fi
+
+echo "== audio latency through SDL's disk driver ($runs runs)"
+latencies=()
+for i in $(seq "$runs"); do
+  # "tone call to its first sample: rendered after A ms behind B ms of queued sound, then a device buffer of C ms"
+  line=$("$build/sdl_audio_test" --gtest_filter='SdlAudioDevice.*' 2>/dev/null | grep 'tone call' || true)
+  [[ -n "$line" ]] || { echo "  run $i: no latency reported" >&2; continue; }
+  latencies+=("$(echo "$line" | awk '{print $9 + $12 + $(NF-1)}')")
+done
+if ((${#latencies[@]})); then
+  IFS=$'\t' read -r m s < <("$python" -c 'import statistics, sys
+v = [float(x) for x in sys.argv[1:]]
+print(f"{statistics.median(v):.1f}\t{min(v):.1f}..{max(v):.1f}")' "${latencies[@]}")
+  row "audio latency: Sound::tone call to its first sample heard (ms)" "$m" "$s" \
+    "$(rel "$build")/sdl_audio_test --gtest_filter='SdlAudioDevice.*'"
 fi
 
 if ((profile)); then
