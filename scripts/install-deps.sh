@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
           libsdl2-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb xdotool imagemagick sox python3 python3-xlib)
+  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb xdotool imagemagick python3 python3-xlib)
 fi
 missing=()
 for p in "${packages[@]}"; do
