@@ -75,6 +75,7 @@ class Console {
   // Shows one character at the cursor whatever its code (first the pending wrap), then moves on.
   void showCharacter(uint8_t code);
   void newline();
+  void cursorMoved();
   void scrollUp();
   uint8_t attribute() const;
   void drawGlyphCell(int row, int column, uint8_t code);  // graphics screen text

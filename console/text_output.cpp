@@ -31,7 +31,7 @@ void Console::setColor(std::optional<int> foreground, std::optional<int> backgro
                        std::optional<int> border) {
   if (foreground) foreground_ = *foreground & 31;
   if (background) background_ = *background & 15;
-  if (border) {
+  if (border && host_.frame().border != (*border & 15)) {
     host_.frame().border = static_cast<uint8_t>(*border & 15);
     host_.markDirty();
   }
@@ -43,7 +43,7 @@ void Console::locate(std::optional<int> row, std::optional<int> column) {
   // The game keeps to the screen; anything else is held inside it so no cell outside is touched.
   frame.cursorRow = std::clamp(row.value_or(frame.cursorRow), 1, lastRow);
   frame.cursorColumn = std::clamp(column.value_or(frame.cursorColumn), 1, frame.width);
-  host_.markDirty();
+  cursorMoved();
 }
 
 void Console::clearTextRows() {
@@ -94,7 +94,7 @@ void Console::newline() {
     ++frame.cursorRow;
   }
   frame.cursorColumn = 1;
-  host_.markDirty();
+  cursorMoved();
 }
 
 void Console::drawGlyphCell(int row, int column, uint8_t code) {
@@ -112,10 +112,24 @@ void Console::drawGlyphCell(int row, int column, uint8_t code) {
 void Console::showCharacter(uint8_t code) {
   platform::Frame& frame = host_.frame();
   if (frame.cursorColumn > frame.width) newline();
-  frame.cell(frame.cursorRow, frame.cursorColumn) = {code, attribute()};
-  if (frame.mode == platform::ScreenMode::Graphics) drawGlyphCell(frame.cursorRow, frame.cursorColumn, code);
+  platform::TextCell& cell = frame.cell(frame.cursorRow, frame.cursorColumn);
+  const platform::TextCell shown{code, attribute()};
+  // Screens that write the same text again on every poll (the menu's status line) change nothing.
+  const bool changed = cell.character != shown.character || cell.attribute != shown.attribute;
+  cell = shown;
+  if (frame.mode == platform::ScreenMode::Graphics) {
+    drawGlyphCell(frame.cursorRow, frame.cursorColumn, code);  // the cell's pixels may have been drawn over
+    host_.markDirty();
+  } else if (changed) {
+    host_.markDirty();
+  }
   ++frame.cursorColumn;  // after the last column this is the pending wrap
-  host_.markDirty();
+  cursorMoved();
+}
+
+void Console::cursorMoved() {
+  // Where the cursor stands shows only while it is shown.
+  if (host_.frame().cursorVisible) host_.markDirty();
 }
 
 void Console::putCharacter(uint8_t code) {
@@ -172,7 +186,7 @@ void Console::putCharacter(uint8_t code) {
       showCharacter(code);
       return;
   }
-  host_.markDirty();
+  cursorMoved();
 }
 
 void Console::writeText(const std::string& text, bool fitRule) {

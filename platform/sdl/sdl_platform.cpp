@@ -49,17 +49,6 @@ bool hasBlinkingCells(const Frame& frame) {
   return false;
 }
 
-bool sameCells(const TextCell& a, const TextCell& b) { return a.character == b.character && a.attribute == b.attribute; }
-
-// Screens that redraw the same content on every poll change nothing that shows.
-bool sameFrame(const Frame& a, const Frame& b) {
-  return a.mode == b.mode && a.width == b.width && a.border == b.border && a.cursorVisible == b.cursorVisible &&
-         a.cursorInsert == b.cursorInsert && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
-         a.graphicsBackground == b.graphicsBackground && a.graphicsPalette == b.graphicsPalette &&
-         a.graphicsBright == b.graphicsBright && std::equal(a.cells.begin(), a.cells.end(), b.cells.begin(), sameCells) &&
-         a.pixels == b.pixels;
-}
-
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
 
@@ -180,7 +169,6 @@ void WindowPlatform::refresh() {
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
   if (frame_ && (dirty_ || turned)) {
     picture::compose(*frame_, blink, cursor, image_);
-    composed_ = *frame_;
     animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
     shownBlink_ = blink;
     shownCursor_ = cursor;
@@ -203,10 +191,9 @@ void WindowPlatform::refresh() {
 }
 
 void WindowPlatform::present(const Frame& frame) {
-  if (frame_ != &frame || !sameFrame(frame, composed_)) {
-    frame_ = &frame;
-    dirty_ = true;
-  }
+  // The console presents only when the display memory changed.
+  frame_ = &frame;
+  dirty_ = true;
   refresh();
 }
 

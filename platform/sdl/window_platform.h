@@ -68,7 +68,6 @@ class WindowPlatform : public Platform {
   bool quit_ = false;
 
   const Frame* frame_ = nullptr;
-  Frame composed_{};  // the frame as last composed
   picture::Image image_;
   bool dirty_ = false;
   bool redraw_ = false;
