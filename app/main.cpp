@@ -11,7 +11,9 @@
 #include "app/headless_run.h"
 #include "app/options.h"
 #include "app/run.h"
+#if ZR_HAS_WINDOW
 #include "platform/sdl/sdl_platform.h"
+#endif
 
 namespace {
 
@@ -69,6 +71,7 @@ int runProgram(int argc, char** argv) {
     case app::Options::Action::Window:
       break;
   }
+#if ZR_HAS_WINDOW
   platform::sdl::WindowOptions window;
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
@@ -76,6 +79,10 @@ int runProgram(int argc, char** argv) {
   std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window);
   if (!platform) return app::kExitNoWindow;
   return app::runGame(*platform);
+#else
+  std::cerr << "zelto-race: this build has no window; run it with --headless\n";
+  return app::kExitNoWindow;
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/frame.h"
 #include "platform/picture/picture.h"
+#include "platform/png/png_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Random numbers: a 24-bit linear congruential generator, seeded from the bytes of a double.
-#include <bit>
+#include <cstring>
 
 #include "console/console.h"
 
@@ -13,7 +13,8 @@ constexpr uint64_t kIncrement = 0xC39EC3;
 
 void Console::randomize(double seed) {
   // The words w0-w3 of the double's little-endian bytes: w2 and w3 are its upper 32 bits.
-  const auto bits = std::bit_cast<uint64_t>(seed);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);  // std::bit_cast is missing from some standard libraries
   const auto w2 = static_cast<uint32_t>((bits >> 32) & 0xFFFF);
   const auto w3 = static_cast<uint32_t>((bits >> 48) & 0xFFFF);
   randomState_ = (randomState_ & 0xFF) | ((w2 ^ w3) << 8);

@@ -2,6 +2,7 @@
 // The display memory that the console layer keeps and the backends show.
 // Plain data only: backends read it, the console layer writes it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need; skips what is already there.
-# Usage: scripts/install-deps.sh [--test]   (--test adds the X server, audio and fuzzing tools)
+# Usage: scripts/install-deps.sh [--test|--web]
+#   --test adds the X server, audio and fuzzing tools and the browser build with its browser test;
+#   --web only the browser build (emscripten) and node.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
           libsdl2-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
+web=(emscripten binaryen node-acorn nodejs python3)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb xdotool imagemagick python3 python3-xlib)
+  packages+=("${web[@]}" chromium)
+elif [[ "${1:-}" == "--web" ]]; then
+  packages+=("${web[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm comes with some builds of nodejs and as a package of its own with Debian's.
+if [[ "${1:-}" == "--test" ]] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"

@@ -13,6 +13,7 @@
 #include "fonts/cp437_fonts.h"
 #include "platform/frame.h"
 #include "platform/picture/picture.h"
+#include "platform/png/png_writer.h"
 
 namespace {
 
@@ -207,14 +208,8 @@ Image patternImage() {
   return image;
 }
 
-TEST_F(PngFiles, RoundTripThroughLibpng) {
-  const std::string path = (directory / "frame.png").string();
-  std::string error;
-  ASSERT_TRUE(picture::writePng(path, Image{}, error)) << error;  // first a black one, then replaced
-  const Image image = patternImage();
-  ASSERT_TRUE(picture::writePng(path, image, error)) << error;
-  EXPECT_EQ(entries(directory), std::set<std::string>{"frame.png"}) << "temporary file left behind";
-
+// Reads `path` back through libpng: an 8-bit RGB 640 x 400 picture equal to `image`.
+void expectReadsBackAs(const std::string& path, const Image& image) {
   png_image read{};
   read.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str())) << read.message;
@@ -231,6 +226,29 @@ TEST_F(PngFiles, RoundTripThroughLibpng) {
       if (!(Rgb{p[0], p[1], p[2]} == image.at(x, y))) ++wrong;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PngFiles, RoundTripThroughLibpng) {
+  const std::string path = (directory / "frame.png").string();
+  std::string error;
+  ASSERT_TRUE(picture::writePng(path, Image{}, error)) << error;  // first a black one, then replaced
+  const Image image = patternImage();
+  ASSERT_TRUE(picture::writePng(path, image, error)) << error;
+  EXPECT_EQ(entries(directory), std::set<std::string>{"frame.png"}) << "temporary file left behind";
+  expectReadsBackAs(path, image);
+}
+
+// The encoder of the builds without libpng: 768,400 bytes of scan lines over 12 stored blocks,
+// the last one short, each with its own length, then the checksums.
+TEST_F(PngFiles, StoredEncoderReadsBackThroughLibpng) {
+  const std::string path = (directory / "stored.png").string();
+  const Image image = patternImage();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::string error;
+  EXPECT_TRUE(picture::encodePngStored(file, image, error)) << error;
+  ASSERT_EQ(std::fclose(file), 0);
+  expectReadsBackAs(path, image);
 }
 
 TEST_F(PngFiles, FailuresReportAndLeaveNothingBehind) {

@@ -10,6 +10,7 @@
 #include "platform/headless/dumps.h"
 #include "platform/headless/script.h"
 #include "platform/picture/picture.h"
+#include "platform/png/png_writer.h"
 
 namespace platform::headless {
 

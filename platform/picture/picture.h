@@ -1,8 +1,8 @@
 #pragma once
 // One picture code for every backend: turns the display memory into the 640 x 400 image that the
 // window shows (text at 8 x 16 glyphs, 40 columns doubled in width, graphics doubled both ways).
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/frame.h"
@@ -33,9 +33,5 @@ struct Image {
 // Composes `frame` into `image` (640 x 400). `blinkVisible` is the phase of blinking cells
 // (false: they show only their background); `cursorVisible` the phase of the text cursor.
 void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, Image& image);
-
-// Writes `image` as a PNG file through a temporary name and a rename, so that a failed write
-// leaves nothing behind. On failure returns false with a reason in `error`.
-bool writePng(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace picture

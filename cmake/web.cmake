@@ -1,0 +1,76 @@
+# The WebAssembly build (emcmake, the `web` preset): the game, the console layer, the picture code
+# and two programs: the headless mode for node (`zelto-race-node.js`, checked against the native
+# program) and the browser page (platform/web/). Built with Debian's emscripten, without ports:
+# no SDL and no libpng here, the backend talks to the browser itself.
+
+# The game leaves games and the program by exceptions. JavaScript-based exception handling is the
+# kind that works together with ASYNCIFY in this toolchain.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The glyph tables: fontconv runs on the build machine, so it is compiled by the host's compiler.
+set(ZR_FONT_8X16 "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH "8 x 16 code-page-437 PSF1 font")
+set(ZR_FONT_8X8 "/usr/share/fonts/pc/Px_IBM_CGA.ttf" CACHE FILEPATH "8 x 8 pixel TrueType font")
+find_program(ZR_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+find_program(ZR_PKG_CONFIG NAMES pkg-config REQUIRED)
+execute_process(COMMAND ${ZR_PKG_CONFIG} --cflags --libs freetype2 zlib
+  OUTPUT_VARIABLE ZR_HOST_FONT_FLAGS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(ZR_HOST_FONT_FLAGS UNIX_COMMAND "${ZR_HOST_FONT_FLAGS}")
+set(ZR_HOST_FONTCONV ${CMAKE_BINARY_DIR}/host/fontconv)
+add_custom_command(OUTPUT ${ZR_HOST_FONTCONV}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${ZR_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/fontconv.cpp
+          ${CMAKE_SOURCE_DIR}/platform/common/cp437.cpp ${ZR_HOST_FONT_FLAGS} -o ${ZR_HOST_FONTCONV}
+  DEPENDS tools/fontconv.cpp platform/common/cp437.cpp platform/common/cp437.h
+  COMMENT "Building fontconv for the build machine")
+set(ZR_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/cp437_fonts.cpp)
+add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${ZR_HOST_FONTCONV} ${ZR_FONT_SOURCE} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
+  DEPENDS ${ZR_HOST_FONTCONV} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
+  COMMENT "Converting the code-page-437 fonts")
+add_library(fonts STATIC ${ZR_FONT_SOURCE})
+target_include_directories(fonts PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB ZR_CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
+add_library(console STATIC ${ZR_CONSOLE_SOURCES})
+target_include_directories(console PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(console PUBLIC fonts)
+
+file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(game STATIC ${ZR_GAME_SOURCES})
+target_link_libraries(game PUBLIC console)
+
+file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/picture/*.cpp platform/common/*.cpp)
+add_library(picture STATIC ${ZR_PICTURE_SOURCES})
+target_include_directories(picture PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(picture PUBLIC fonts)
+
+# Without libpng the `png` command writes its files with the stored encoder.
+add_library(png_writer STATIC platform/png/png_writer.cpp platform/png/png_encode_stored.cpp)
+target_link_libraries(png_writer PUBLIC picture)
+
+file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
+add_library(headless STATIC ${ZR_HEADLESS_SOURCES})
+target_link_libraries(headless PUBLIC picture png_writer)
+
+file(GLOB ZR_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM ZR_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+add_library(app STATIC ${ZR_APP_SOURCES})
+target_link_libraries(app PUBLIC game headless)
+target_compile_definitions(app PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HAS_WINDOW=0)
+
+# The headless mode under node, on the real file system, as the native program runs it. It never
+# sleeps for real, so it needs no ASYNCIFY.
+add_executable(zelto-race-node app/main.cpp)
+target_link_libraries(zelto-race-node PRIVATE app)
+set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_options(zelto-race-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+
+enable_testing()
+set(ZR_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/default/zelto-race" CACHE FILEPATH
+    "The native program the WebAssembly build is checked against")
+add_test(NAME web.node_examples
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node_examples.sh ${ZR_NATIVE_BINARY}
+          $<TARGET_FILE:zelto-race-node> ${CMAKE_SOURCE_DIR})
