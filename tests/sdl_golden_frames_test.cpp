@@ -1,15 +1,14 @@
 // Golden frames without an X server: the game's screens shown through SDL's offscreen video
-// driver and read back from the renderer equal the headless PNGs of the same screens, at scale 1
-// and scaled with the aspect correction; the border band has the border's colour.
+// driver and read back from the renderer equal the stored PNGs of the same screens (the headless
+// program's pictures, kept in tests/golden/window_scenes.expected/), at scale 1 and scaled with the
+// aspect correction; the border band has the border's colour.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "platform/picture/picture.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ using picture::Image;
 struct Scene {
   std::string name;
   std::string text;  // code-page-437 bytes
-  std::vector<SDL_Event> keys;
-  std::string headlessKeys;  // the same keys as script lines
+  std::vector<SDL_Event> keys;  // the same keys as tests/golden/window_scenes.zr types
 };
 
 SDL_Event typed(const std::string& utf8) {
@@ -55,15 +54,14 @@ const SDL_Event kEnter = pressed(SDL_SCANCODE_RETURN, SDLK_RETURN);
 
 std::vector<Scene> scenes() {
   return {
-      {"title", "Premi un tasto per iniziare.", {typed(" ")}, "key space\n"},
-      {"menu", "per le istruzioni", {typed("1")}, "key 1\n"},
-      {"instructions", "I S T R U Z I O N I", {typed("x")}, "key x\n"},
-      {"menu-again", "per le istruzioni", {typed("2")}, "key 2\n"},
-      {"players", "Quanti giocatori", {typed("2"), kEnter}, "type 2\nkey enter\n"},
+      {"title", "Premi un tasto per iniziare.", {typed(" ")}},
+      {"menu", "per le istruzioni", {typed("1")}},
+      {"instructions", "I S T R U Z I O N I", {typed("x")}},
+      {"menu-again", "per le istruzioni", {typed("2")}},
+      {"players", "Quanti giocatori", {typed("2"), kEnter}},
       // A name with an accented letter comes through text input as code page 437.
-      {"name", "COME TI CHIAMI", {typed("L"), typed("\xC3\xB9"), typed("ca"), kEnter, typed("Ada"), kEnter},
-       "type L\xC3\xB9" "ca\nkey enter\ntype Ada\nkey enter\n"},
-      {"bets", "su che cavallo", {}, ""},
+      {"name", "COME TI CHIAMI", {typed("L"), typed("\xC3\xB9"), typed("ca"), kEnter, typed("Ada"), kEnter}},
+      {"bets", "su che cavallo", {}},
   };
 }
 
@@ -128,36 +126,13 @@ class SceneRunner : public platform::Platform {
   std::chrono::steady_clock::time_point started_;
 };
 
-std::optional<Image> readPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_RGB;
-  Image image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.assign(static_cast<size_t>(png.width) * png.height, {});
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) return std::nullopt;
-  return image;
-}
-
-// The headless PNGs of the same scenes, written by the program itself.
-std::map<std::string, Image> headlessPngs(const std::vector<Scene>& list, const fs::path& directory) {
-  std::string script;
-  for (const Scene& scene : list) {
-    script += "until \"" + scene.text + "\" 30\n";
-    script += "png " + (directory / (scene.name + ".png")).string() + "\n";
-    script += scene.headlessKeys;
-  }
-  script += "quit\n";
-  const fs::path scriptPath = directory / "scenes.script";
-  std::ofstream(scriptPath) << script;
-  const std::string command =
-      std::string(std::getenv("ZR_BINARY")) + " --headless --script " + scriptPath.string() + " > /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+// The stored pictures of the same scenes: the headless program's PNGs, kept in the golden folder
+// of tests/golden/window_scenes.zr (which the golden-folder test checks against the program).
+std::map<std::string, Image> storedPngs(const std::vector<Scene>& list) {
+  const fs::path folder = fs::path(ZR_SOURCE_ROOT) / "tests/golden/window_scenes.expected";
   std::map<std::string, Image> pngs;
   for (const Scene& scene : list) {
-    if (auto image = readPng((directory / (scene.name + ".png")).string())) pngs[scene.name] = *image;
+    if (auto image = testing_support::readPng((folder / (scene.name + ".png")).string())) pngs[scene.name] = *image;
   }
   return pngs;
 }
@@ -170,20 +145,14 @@ struct Layout {
 
 class GoldenFrames : public testing::TestWithParam<Layout> {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    directory_ = fs::path(testing::TempDir()) / ("sdl_golden_" + std::string(GetParam().name));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-  fs::path directory_;
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 };
 
-TEST_P(GoldenFrames, GameScreensMatchTheHeadlessPngs) {
+TEST_P(GoldenFrames, GameScreensMatchTheStoredPngs) {
   const Layout layout = GetParam();
   const std::vector<Scene> list = scenes();
-  const std::map<std::string, Image> expected = headlessPngs(list, directory_);
-  ASSERT_EQ(expected.size(), list.size()) << "the headless run wrote too few PNGs";
+  const std::map<std::string, Image> expected = storedPngs(list);
+  ASSERT_EQ(expected.size(), list.size()) << "tests/golden/window_scenes.expected lacks some of the scenes' PNGs";
 
   std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({layout.scale, false, layout.aspectCorrection});
   ASSERT_TRUE(opened);
