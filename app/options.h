@@ -10,13 +10,12 @@ namespace app {
 
 inline constexpr int64_t kDefaultClockMicros = 12LL * 3600 * 1'000'000;  // 12:00:00.00
 
-// Exit statuses of the program.
+// Exit statuses of the program. A headless run that a script command stops ends with the
+// backend's own statuses (3 and 5, platform/headless/headless_platform.h).
 enum ExitStatus : int {
   kExitOk = 0,
   kExitNoWindow = 1,
   kExitScriptError = 2,
-  kExitUntilTimedOut = 3,
-  kExitPngFailed = 5,
   kExitUsage = 64,
   kExitNoInput = 66,
   kExitInternal = 70,

@@ -7,7 +7,7 @@
 
 namespace app {
 
-// Builds the console layer on `platform`, runs the game to its end and hands the display back.
+// Builds the console layer on `platform` and runs the game until it ends or the run is ended.
 // `configure` is called with the game before it starts. Returns the program's exit status.
 int runGame(platform::Platform& platform, const std::function<void(game::Game&)>& configure = {});
 

@@ -1,7 +1,6 @@
 // Whole headless games, in-process, as `zelto-race --headless --script` runs them: one player
 // betting 1 on a horse in each of ten races, then 0 at the eleventh stake prompt, the final cash
 // table, back to the menu and Esc. items_per_second is games per CPU second.
-// scripts/bench.sh writes the same script for the whole-process figure.
 #include <benchmark/benchmark.h>
 
 #include <sstream>

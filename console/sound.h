@@ -12,7 +12,6 @@ struct MusicState {
   int tempo = 120;
   int defaultLength = 4;
   int octave = 4;
-  bool foreground = true;
 };
 
 class Sound {

@@ -6,7 +6,7 @@
 namespace game {
 
 float runnerStep(float random, const Horse& horse) {
-  // Everything in single precision, as the game has always computed it. The product with 4.8 is
+  // Everything in single precision, so that the races a seed gives stay the same. The product with 4.8 is
   // rounded to single before the floor: for the one random value 13981013 / 2^24 that lifts the
   // random part from 3 to 4, exactly as a double product with the single constant 4.8 would.
   const float randomPart = std::floor(random * 4.8f);

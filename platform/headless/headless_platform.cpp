@@ -102,7 +102,7 @@ struct HeadlessPlatform::Impl {
         std::string why;
         if (!picture::writePng(command.text, image, why)) {
           err << "zelto-race: png " << command.text << ": " << why << where(command) << '\n';
-          status = 5;
+          status = kStatusPngFailed;
           return false;
         }
         break;
@@ -147,7 +147,7 @@ struct HeadlessPlatform::Impl {
             if (elapsed() - dueMicros > command.micros) {
               err << "zelto-race: until \"" << command.text << "\": not on the screen after "
                   << secondsText(command.micros) << " s" << where(command) << '\n';
-              status = 3;
+              status = kStatusUntilTimedOut;
             }
             return;
           }

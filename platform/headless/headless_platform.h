@@ -1,6 +1,7 @@
 #pragma once
 // The deterministic headless backend: a virtual clock, keys from a script, screen, sound and
-// state dumps on an output stream. Every test runs on it.
+// state dumps on an output stream. The program's --headless mode, the example scripts' golden
+// runs and the whole-program tests run on it.
 //  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length.
 //  [X] Keys from the script, delivered at the first poll at or after their time.
 //  [X] Dumps: screen, attrs, pixels, png, sound, state; `until` on the screen's text.
@@ -17,6 +18,10 @@
 #include "platform/platform.h"
 
 namespace platform::headless {
+
+// The statuses a run ends with when a script command fails (quitRequested gives them).
+inline constexpr int kStatusUntilTimedOut = 3;  // an `until` passed its limit
+inline constexpr int kStatusPngFailed = 5;      // a `png` file could not be written
 
 struct Script;  // parsed script, see script.h
 

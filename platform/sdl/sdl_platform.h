@@ -1,5 +1,5 @@
 #pragma once
-// The window backend: an SDL2 window with the true look, audio and the full keyboard.
+// The window backend: an SDL2 window showing the 640 x 400 picture, audio and the full keyboard.
 #include <memory>
 
 #include "platform/platform.h"
