@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/icon.h"
 #include "app/options.h"
 #include "app/run.h"
 #if ZR_HAS_WINDOW
@@ -16,6 +17,9 @@
 #endif
 
 namespace {
+
+// The window's icon: the same picture as the installed icons, at a size task bars scale down well.
+constexpr int kWindowIconPixels = 64;
 
 // Reads the whole script; "-" or no file is standard input.
 bool readScript(const std::optional<std::string>& path, std::string& text) {
@@ -76,7 +80,8 @@ int runProgram(int argc, char** argv) {
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
   window.aspectCorrection = options.aspectCorrection;
-  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window);
+  const picture::Image icon = app::iconImage(kWindowIconPixels);
+  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window, &icon);
   if (!platform) return app::kExitNoWindow;
   return app::runGame(*platform);
 #else

@@ -231,10 +231,10 @@ picture::Image WindowPlatform::capture(bool blinkVisible, bool cursorVisible) {
   return window_->capture();
 }
 
-std::unique_ptr<Platform> openWindow(const WindowOptions& options) {
+std::unique_ptr<Platform> openWindow(const WindowOptions& options, const picture::Image* icon) {
   // Our own handlers end the program through quitRequested, from any wait.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  std::unique_ptr<Window> window = Window::open(options);
+  std::unique_ptr<Window> window = Window::open(options, icon);
   if (!window) {
     SDL_Quit();
     return nullptr;

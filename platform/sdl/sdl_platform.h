@@ -2,6 +2,7 @@
 // The window backend: an SDL2 window showing the 640 x 400 picture, audio and the full keyboard.
 #include <memory>
 
+#include "platform/picture/picture.h"
 #include "platform/platform.h"
 
 namespace platform::sdl {
@@ -12,8 +13,9 @@ struct WindowOptions {
   bool aspectCorrection = true;  // 4:3
 };
 
-// Opens the window and the audio device. Without a display prints one line on standard error
-// that names --headless and returns nullptr.
-std::unique_ptr<Platform> openWindow(const WindowOptions& options);
+// Opens the window and the audio device; `icon`, when given, is the window's icon for task bars
+// and window switchers. Without a display prints one line on standard error that names
+// --headless and returns nullptr.
+std::unique_ptr<Platform> openWindow(const WindowOptions& options, const picture::Image* icon = nullptr);
 
 }  // namespace platform::sdl

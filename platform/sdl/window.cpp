@@ -27,7 +27,13 @@ int fittingScale(bool aspectCorrection) {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
+// The window's class, and its application id on Wayland: the name of the desktop entry, so that
+// desktops match the window to zelto-race.desktop. The environment may still name another.
+constexpr const char* kWindowClass = "zelto-race";
+
 bool openDisplay() {
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   const bool chosen = requested != nullptr && *requested != '\0';
   // Without an X or Wayland display only the console's own display is worth a try; asking the
@@ -46,6 +52,15 @@ bool openDisplay() {
     return false;
   }
   return true;
+}
+
+void setIcon(SDL_Window* window, const picture::Image& icon) {
+  // The image's rows are packed RGB bytes.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<picture::Rgb*>(icon.pixels.data()), icon.width,
+                                                            icon.height, 24, icon.width * 3, SDL_PIXELFORMAT_RGB24);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -70,7 +85,7 @@ SDL_Rect pictureRect(int drawableWidth, int drawableHeight, bool aspectCorrectio
   return rect;
 }
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture::Image* icon) {
   if (!openDisplay()) return nullptr;
   std::unique_ptr<Window> window(new Window());
   window->aspectCorrection_ = options.aspectCorrection;
@@ -82,6 +97,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window->window_ =
       SDL_CreateWindow("Zelto Race", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (window->window_ != nullptr && icon != nullptr) setIcon(window->window_, *icon);
   window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
   if (window->window_ == nullptr || !window->createRenderer()) {
     std::fprintf(stderr, "zelto-race: cannot open the window (%s); run with --headless to play without a window\n",

@@ -29,7 +29,7 @@ SDL_Rect pictureRect(int drawableWidth, int drawableHeight, bool aspectCorrectio
 class Window {
  public:
   // nullptr, with one line on standard error naming --headless, when no display can be opened.
-  static std::unique_ptr<Window> open(const WindowOptions& options);
+  static std::unique_ptr<Window> open(const WindowOptions& options, const picture::Image* icon = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

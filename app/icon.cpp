@@ -1,0 +1,99 @@
+#include "app/icon.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/console.h"
+#include "console/graphics.h"
+#include "console/host.h"
+#include "console/sound.h"
+#include "game/game.h"
+
+namespace app {
+
+namespace {
+
+// Runs the game's drawing without a display: a clock that moves 1 ms at every reading, no keys.
+class DrawingPlatform : public platform::Platform {
+ public:
+  int64_t clockMicros() override { return clock_ += 1000; }
+  void pollKeys(platform::KeySink&) override { clock_ += 1000; }
+  void idle() override {}
+  void sleepMicros(int64_t micros) override { clock_ += micros; }
+  void present(const platform::Frame&) override {}
+  bool attachSound(platform::SoundSource*) override { return false; }
+  void soundEvent(const platform::SoundEvent&) override {}
+  std::optional<int> quitRequested() override { return std::nullopt; }
+
+ private:
+  int64_t clock_ = 12LL * 3600 * 1'000'000;
+};
+
+constexpr int kLaneHeight = 40;  // the race course's lanes, one horse each
+constexpr int kLane = 1;         // the second horse: nothing else is drawn near it at the start
+constexpr int kRunnerColour = 2;
+
+// The course as the race begins: the game's own start-up and course, the horses at the start.
+platform::Frame drawStart() {
+  DrawingPlatform platform;
+  console::Host host(platform);
+  console::Console console(host);
+  console::Graphics graphics(console);
+  console::Sound sound(host);
+  game::Game game(console, graphics, sound);
+  game.startUp();
+  game.drawCourse();
+  return host.frame();
+}
+
+}  // namespace
+
+picture::Image iconImage(int size) {
+  if (size <= 0 || size % kIconTilePixels != 0) throw std::invalid_argument("icon size " + std::to_string(size));
+  const platform::Frame frame = drawStart();
+
+  // The horse's bounding box within its lane.
+  int left = platform::kPixelWidth, right = -1, top = platform::kPixelHeight, bottom = -1;
+  for (int y = kLane * kLaneHeight; y < (kLane + 1) * kLaneHeight; ++y) {
+    for (int x = 0; x < platform::kPixelWidth; ++x) {
+      if (frame.pixel(x, y) != kRunnerColour) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0 || right - left >= kIconTilePixels || bottom - top >= kIconTilePixels)
+    throw std::logic_error("the horse does not fit the icon's tile");
+  // The tile centred on the horse, kept on the screen.
+  const int tileLeft = std::clamp(left - (kIconTilePixels - (right - left + 1)) / 2, 0,
+                                  platform::kPixelWidth - kIconTilePixels);
+  const int tileTop = std::clamp(top - (kIconTilePixels - (bottom - top + 1)) / 2, 0,
+                                 platform::kPixelHeight - kIconTilePixels);
+  for (int y = tileTop; y < tileTop + kIconTilePixels; ++y) {
+    for (int x = tileLeft; x < tileLeft + kIconTilePixels; ++x) {
+      const bool inFigure = x >= left && x <= right && y >= top && y <= bottom;
+      if (frame.pixel(x, y) != 0 && !(inFigure && frame.pixel(x, y) == kRunnerColour))
+        throw std::logic_error("the icon's tile holds more than the horse");
+    }
+  }
+
+  // The picture code doubles every graphics pixel both ways.
+  picture::Image picture;
+  picture::compose(frame, true, false, picture);
+  picture::Image icon;
+  icon.width = size;
+  icon.height = size;
+  icon.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), {});
+  const int tilePicturePixels = 2 * kIconTilePixels;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      icon.at(x, y) = picture.at(2 * tileLeft + x * tilePicturePixels / size, 2 * tileTop + y * tilePicturePixels / size);
+    }
+  }
+  return icon;
+}
+
+}  // namespace app
