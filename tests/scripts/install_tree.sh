@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The install target, checked as a user would meet it: `cmake --install` into a temporary prefix
+# installs exactly the program, its desktop entry, icons, metadata, manual page and licences; the
+# desktop entry, the metadata and the manual page pass their validators; the manual page lists the
+# options and exit statuses that --help gives; one version shows everywhere; and the installed
+# program plays the example scripts exactly as the build tree's does.
+# Usage: install_tree.sh PROGRAM SOURCE_DIR   (PROGRAM in the top of its build tree)
+set -uo pipefail
+program=$(realpath "$1")
+source=$(realpath "$2")
+build=$(dirname "$program")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passed=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+pass() { echo "ok   $*"; passed=$((passed + 1)); }
+
+for tool in desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh --test installs it)" >&2; exit 1; }
+done
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+
+# Exactly these files, nothing the program does not use.
+expected="bin/zelto-race
+share/applications/zelto-race.desktop
+share/doc/zelto-race/copyright"
+for size in 16 32 48 64 128 256; do expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/zelto-race.png"; done
+expected+=$'\n'"share/man/man6/zelto-race.6.gz"
+expected+=$'\n'"share/metainfo/example.zelto_race.game.metainfo.xml"
+installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+if [[ "$installed" == "$(LC_ALL=C sort <<<"$expected")" ]]; then pass "installed files"; else
+  fail "installed files:"; diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed") | sed 's/^/  /'
+fi
+
+# The validators.
+if desktop-file-validate "$prefix/share/applications/zelto-race.desktop" >"$work/v.out" 2>&1 && [[ ! -s $work/v.out ]]; then
+  pass "desktop-file-validate"; else fail "desktop-file-validate:"; cat "$work/v.out"; fi
+if appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >"$work/v.out" 2>&1; then
+  pass "appstreamcli validate --no-net"; else fail "appstreamcli validate:"; cat "$work/v.out"; fi
+page=$prefix/share/man/man6/zelto-race.6.gz
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/v.out"
+if [[ ! -s $work/v.out ]]; then pass "man --warnings"; else fail "man --warnings:"; cat "$work/v.out"; fi
+grep -q '^Categories=Game;' "$prefix/share/applications/zelto-race.desktop" && \
+  grep -qx 'StartupWMClass=zelto-race' "$prefix/share/applications/zelto-race.desktop" && \
+  grep -qx 'Icon=zelto-race' "$prefix/share/applications/zelto-race.desktop" && pass "desktop entry: game, icon, window class" || \
+  fail "desktop entry: Categories=Game, Icon=zelto-race and StartupWMClass=zelto-race wanted"
+
+# The manual page and --help agree on the options and the exit statuses.
+source_page=$work/page.6
+gzip -dc "$page" >"$source_page"
+section() { sed -n "/^\\.SH $1/,/^\\.SH /p" "$source_page"; }
+help=$("$prefix/bin/zelto-race" --help)
+help_options=$(grep -o -- '--[a-z][a-z-]*' <<<"$help" | LC_ALL=C sort -u)
+man_options=$(section OPTIONS | sed 's/\\-/-/g' | grep -o -- '^\.B[I]* --[a-z][a-z-]*' | grep -o -- '--.*' | LC_ALL=C sort -u)
+if [[ -n "$help_options" && "$help_options" == "$man_options" ]]; then pass "options: $(echo $help_options)"; else
+  fail "options of --help and of the manual page differ:"; diff <(echo "$help_options") <(echo "$man_options") | sed 's/^/  /'
+fi
+help_statuses=$(sed -n '/^exit status:/,$p' <<<"$help" | grep -o '\b[0-9]\+ [a-z]' | grep -o '^[0-9]*' | sort -n | tr '\n' ' ')
+man_statuses=$(section 'EXIT STATUS' | grep -A1 '^\.TP' | grep -o '^\.B [0-9]*$' | grep -o '[0-9]*' | sort -n | tr '\n' ' ')
+if [[ -n "$help_statuses" && "$help_statuses" == "$man_statuses" ]]; then pass "exit statuses: $help_statuses"; else
+  fail "exit statuses: --help gives '$help_statuses', the manual page '$man_statuses'"
+fi
+
+# One version: the project's, in --version, the manual page and the metadata.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+shown=$("$prefix/bin/zelto-race" --version)
+header=$(grep '^\.TH' "$source_page")
+release=$(grep -o '<release version="[^"]*"' "$prefix"/share/metainfo/*.metainfo.xml | cut -d'"' -f2)
+if [[ -n "$version" && "$shown" == "zelto-race $version" && "$header" == *"\"zelto-race $version\""* && "$release" == "$version" ]]; then
+  pass "version $version in --version, the manual page and the metadata"
+else
+  fail "version: project '$version', --version '$shown', manual '$header', metadata '$release'"
+fi
+
+# The installed program plays as the build tree's does.
+for script in "$source"/examples/*.zr; do
+  name=$(basename "$script")
+  (cd "$work" && "$program" --headless --script "$script" >build.out 2>&1; echo "status $?" >>build.out)
+  (cd "$work" && "$prefix/bin/zelto-race" --headless --script "$script" >installed.out 2>&1; echo "status $?" >>installed.out)
+  if cmp -s "$work/build.out" "$work/installed.out"; then pass "$name: same output ($(wc -l <"$work/build.out") lines)"; else
+    fail "$name: the installed program's output differs"; fi
+done
+
+echo "install tree: $passed passed, $failures failed"
+((failures == 0))

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The real program's window in an X server carries the installed icon (the 64-pixel one, from the
+# game's own horse) and the window class that names its desktop entry, whatever the program file
+# is called (a copy under another name is started).
+# Usage: window_icon.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$(realpath "$1")
+source=$(realpath "$2")
+work=$(mktemp -d)
+. "$source/tests/window/lib.sh"
+trap stop_all EXIT
+require_tools
+icon=$(dirname "$program")/packaging/icons/hicolor/64x64/apps/zelto-race.png
+cp "$program" "$work/renamed-game"
+program=$work/renamed-game
+start_x
+start_game icon
+"$python" "$helpers/window_icon.py" "$wid" "$icon"
