@@ -2,6 +2,8 @@
 // clearing, the action codes, the screen modes, and text on the graphics screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -40,6 +42,38 @@ TEST_F(TextScreen, StartsBlankGreyOnBlackWithTheCursorHiddenAtHome) {
   EXPECT_EQ(attr(25, 80), 0x07);
   console.write("x");
   EXPECT_EQ(attr(1, 1), 0x07);
+}
+
+// The console presents only what changes the picture: the same cells written again (the menu
+// rewrites its status line on every poll), a move of the hidden cursor and the same border present
+// nothing; a changed letter or colour, a new border and a move of the shown cursor present once.
+TEST_F(TextScreen, PresentsOnlyRealChanges) {
+  console.locate(5, 10);
+  console.write("Suono");
+  host.pump();
+  ASSERT_EQ(platform.presents, 1);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int presents;
+  };
+  const Step steps[] = {
+      {"the same text again", [&] { console.locate(5, 10); console.write("Suono"); }, 0},
+      {"the hidden cursor moved", [&] { console.locate(20, 1); }, 0},
+      {"a new line with the cursor hidden", [&] { console.writeLine(""); }, 0},
+      {"the same border", [&] { console.setColor(std::nullopt, std::nullopt, 0); }, 0},
+      {"one letter changed", [&] { console.locate(5, 10); console.write("T"); }, 1},
+      {"the same letter in a new colour", [&] { console.setColor(14); console.locate(5, 10); console.write("T"); }, 1},
+      {"a new border", [&] { console.setColor(std::nullopt, std::nullopt, 3); }, 1},
+      {"the shown cursor moved", [&] { frame().cursorVisible = true; console.locate(1, 1); }, 1},
+  };
+  for (const Step& step : steps) {
+    const int before = platform.presents;
+    step.act();
+    host.pump();
+    host.pump();
+    EXPECT_EQ(platform.presents - before, step.presents) << step.what;
+  }
 }
 
 // Where a text starts and where the cursor ends, for the fit rule and the pending wrap.

@@ -1,6 +1,10 @@
 // The example script that walks from the title through the menu and the instructions to Esc.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "tests/support/script_output.h"
 
 namespace {
@@ -26,8 +30,24 @@ TEST(ExampleScript, TitleMenuInstructionsAndBack) {
   const auto& again = run.screens[3];
   EXPECT_EQ(again.trimmed(8), "");
   EXPECT_EQ(again.trimmed(23), "      Suono   > disattivo.");
-  // The heading's cells: light cyan on red.
-  EXPECT_NE(run.out.find("B4B4B4"), std::string::npos);
+
+  // The instructions' attrs dump, right after their screen dump: the frame rows and the heading
+  // are light cyan on red in every cell, the text light green on red from column 13, and the
+  // last row is left grey on black.
+  std::istringstream lines(run.out.substr(run.out.find(instructions.header)));
+  std::string line;
+  for (int skip = 0; skip < 26; ++skip) std::getline(lines, line);
+  std::vector<std::string> attrs;
+  while (attrs.size() < 25 && std::getline(lines, line)) attrs.push_back(line);
+  ASSERT_EQ(attrs.size(), 25u);
+  auto cells = [](const std::string& code, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += code;
+    return text;
+  };
+  for (int row : {1, 4, 7}) EXPECT_EQ(attrs[static_cast<size_t>(row - 1)], cells("B4", 80)) << "row " << row;
+  EXPECT_EQ(attrs[7], cells("B4", 12) + cells("A4", 58) + cells("B4", 10)) << "row 8";
+  EXPECT_EQ(attrs[24], cells("70", 80)) << "row 25";
 }
 
 }  // namespace

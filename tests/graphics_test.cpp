@@ -1,5 +1,5 @@
-// The graphics screen: entering it, clipped lines, points with halves to even, turtle strings and
-// the two horse poses.
+// The graphics screen: entering it, clipped lines, points with halves to even and turtle strings
+// (the horse poses are drawn in race_course_test).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -205,59 +205,6 @@ TEST_F(GraphicsTest, TurtleStrings) {
     EXPECT_TRUE(allColour(pixels, c.colour));
     EXPECT_EQ(graphics.screen().drawColour, c.colour);
     EXPECT_EQ(graphics.screen().currentPoint, c.end);
-  }
-}
-
-// The pixels of a horse figure by row below its starting point: ranges of x offsets.
-using Rows = std::vector<std::vector<std::pair<int, int>>>;
-
-TEST_F(GraphicsTest, HorsePosesDrawTheirFiguresAndEraseCleanly) {
-  struct Pose {
-    const char* name;
-    std::string commands;
-    Rows rows;
-  };
-  const Pose poses[] = {
-      {"poseA",
-       "dr3dl3bdl2ud3bdrdbu5bl2l2drl3dbdld2bu5ld",
-       {{{0, 0}},
-        {{0, 3}},
-        {{-9, -8}, {-5, -2}, {0, 3}},
-        {{-9, -9}, {-7, -4}, {-2, 0}},
-        {{-7, -7}, {-2, -2}},
-        {{-8, -7}, {-2, -2}},
-        {{-8, -8}, {-2, -1}},
-        {{-8, -8}, {-1, -1}}}},
-      {"poseB",
-       "dr3dl5ud3bdbrdbllbu5l2drl3blbul2bd2br2dbdbldbrl",
-       {{{0, 0}},
-        {{-10, -8}, {-5, -2}, {0, 3}},
-        {{-7, -4}, {-2, 3}},
-        {{-8, -8}, {-2, -2}},
-        {{-8, -8}, {-2, -2}},
-        {{-9, -9}, {-1, -1}},
-        {{-9, -8}, {-3, -1}},
-        {}}},
-  };
-  constexpr int kX = 20, kY = 40;
-  for (const Pose& pose : poses) {
-    SCOPED_TRACE(pose.name);
-    graphics.enter(10, 0);
-    std::set<Pixel> expected;
-    for (size_t row = 0; row < pose.rows.size(); ++row) {
-      for (auto [from, to] : pose.rows[row]) {
-        for (int dx = from; dx <= to; ++dx) expected.insert({kX + dx, kY + static_cast<int>(row)});
-      }
-    }
-    graphics.pset(kX, kY, 1);
-    graphics.draw("c2" + pose.commands);
-    const std::set<Pixel> pixels = drawn();
-    EXPECT_EQ(pixels, expected);
-    EXPECT_TRUE(allColour(pixels, 2));
-
-    graphics.pset(kX, kY, 0);
-    graphics.draw("c0" + pose.commands);
-    EXPECT_TRUE(drawn().empty());
   }
 }
 

@@ -16,36 +16,27 @@ namespace {
 
 using Picture = std::array<uint8_t, platform::kPixelWidth * platform::kPixelHeight>;
 
-// The pixels each pose sets, by row below the starting point, as offsets from its x.
-using PoseRows = std::vector<std::vector<int>>;
-std::vector<int> span(int from, int to) {
-  std::vector<int> offsets;
-  for (int dx = from; dx <= to; ++dx) offsets.push_back(dx);
-  return offsets;
-}
-std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+// The pixels each pose sets, by row below the starting point: ranges of x offsets from it.
+using PoseRows = std::vector<std::vector<std::pair<int, int>>>;
 const PoseRows& poseARows() {
-  static const PoseRows rows = {{0},
-                                span(0, 3),
-                                join(join({-9, -8}, span(-5, -2)), span(0, 3)),
-                                join(join({-9}, span(-7, -4)), span(-2, 0)),
-                                {-7, -2},
-                                {-8, -7, -2},
-                                {-8, -2, -1},
-                                {-8, -1}};
+  static const PoseRows rows = {{{0, 0}},
+                                {{0, 3}},
+                                {{-9, -8}, {-5, -2}, {0, 3}},
+                                {{-9, -9}, {-7, -4}, {-2, 0}},
+                                {{-7, -7}, {-2, -2}},
+                                {{-8, -7}, {-2, -2}},
+                                {{-8, -8}, {-2, -1}},
+                                {{-8, -8}, {-1, -1}}};
   return rows;
 }
 const PoseRows& poseBRows() {
-  static const PoseRows rows = {{0},
-                                join(join(span(-10, -8), span(-5, -2)), span(0, 3)),
-                                join(span(-7, -4), span(-2, 3)),
-                                {-8, -2},
-                                {-8, -2},
-                                {-9, -1},
-                                join({-9, -8}, span(-3, -1))};
+  static const PoseRows rows = {{{0, 0}},
+                                {{-10, -8}, {-5, -2}, {0, 3}},
+                                {{-7, -4}, {-2, 3}},
+                                {{-8, -8}, {-2, -2}},
+                                {{-8, -8}, {-2, -2}},
+                                {{-9, -9}, {-1, -1}},
+                                {{-9, -8}, {-3, -1}}};
   return rows;
 }
 
@@ -56,7 +47,9 @@ void setPixel(Picture& picture, int x, int y, uint8_t colour) {
 }
 void stampPose(Picture& picture, const PoseRows& rows, int x, int y, uint8_t colour) {
   for (size_t row = 0; row < rows.size(); ++row) {
-    for (int dx : rows[row]) setPixel(picture, x + dx, y + static_cast<int>(row), colour);
+    for (const auto& [from, to] : rows[row]) {
+      for (int dx = from; dx <= to; ++dx) setPixel(picture, x + dx, y + static_cast<int>(row), colour);
+    }
   }
 }
 void stampText(Picture& picture, int row, int column, const std::string& text) {
@@ -136,17 +129,26 @@ struct RaceCourse : ::testing::Test, testing_support::GameRig {
   const Picture& picture() const { return host.frame().pixels; }
 };
 
-TEST_F(RaceCourse, PosesSetExactlyTheirTabledPixels) {
+// Each of the game's poses, drawn from two starting points, sets exactly its tabled pixels in
+// colour 2, and drawn again in colour 0 from the same point leaves the screen blank.
+TEST_F(RaceCourse, PosesSetExactlyTheirTabledPixelsAndEraseCleanly) {
   const std::pair<const std::string*, const PoseRows*> poses[] = {{&game.state().poseA, &poseARows()},
                                                                   {&game.state().poseB, &poseBRows()}};
   for (const auto& [pose, rows] : poses) {
-    graphics.enter(10, 0);
-    graphics.pset(100, 50, 1);
-    graphics.draw("c2" + *pose);
-    Picture expected{};
-    stampPose(expected, *rows, 100, 50, 2);
-    for (int y = 48; y <= 60; ++y) EXPECT_EQ(rowOf(picture(), y), rowOf(expected, y)) << *pose << " row y=" << y;
-    EXPECT_EQ(differences(picture(), expected), "") << *pose;
+    for (const auto& [x, y] : {std::pair{20, 40}, std::pair{100, 50}}) {
+      SCOPED_TRACE(*pose + " from " + std::to_string(x) + "," + std::to_string(y));
+      graphics.enter(10, 0);
+      graphics.pset(x, y, 1);
+      graphics.draw("c2" + *pose);
+      Picture expected{};
+      stampPose(expected, *rows, x, y, 2);
+      for (int row = y - 2; row <= y + 10; ++row) EXPECT_EQ(rowOf(picture(), row), rowOf(expected, row)) << "row y=" << row;
+      EXPECT_EQ(differences(picture(), expected), "");
+
+      graphics.pset(x, y, 0);
+      graphics.draw("c0" + *pose);
+      EXPECT_EQ(differences(picture(), Picture{}), "") << "left after erasing";
+    }
   }
 }
 

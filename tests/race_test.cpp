@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,22 +191,48 @@ TEST_F(Race, EndsOnePassAfterAHorseIsDrawnBeyond315) {
   }
 }
 
-// Whole races on a few seeds against the rules played out alone: the same passes, the same
-// positions and winner, one frame a pass but the last, 0.4 seconds a frame, and no sound at all.
+// The race written out from its rules, apart from the game's code: before each pass the horse
+// furthest beyond 315 has won (the lower number on a tie); every pass, the one that finds the
+// winner too, moves each runner in turn by floor(r * 4.8) + 4 + half its last step in single
+// precision, r the next random number; a frame is drawn after each pass that finds no winner.
+struct ModelRace {
+  std::array<float, 5> x{}, prevX{};
+  int winner = 0;
+  int frames = 0;
+};
+
+ModelRace modelRace(console::Console& random, float startPrevX) {
+  ModelRace race;
+  race.x.fill(10);
+  race.prevX.fill(startPrevX);
+  for (;; ++race.frames) {
+    float furthest = 315;
+    for (int r = 0; r < 5; ++r) {
+      if (race.x[static_cast<size_t>(r)] > furthest) {
+        furthest = race.x[static_cast<size_t>(r)];
+        race.winner = r + 1;
+      }
+    }
+    for (size_t r = 0; r < 5; ++r) {
+      const float product = random.rnd() * 4.8f;
+      const float step = std::floor(product) + 4.0f + (race.x[r] - race.prevX[r]) / 2.0f;
+      race.prevX[r] = race.x[r];
+      race.x[r] += step;
+    }
+    if (race.winner != 0) return race;
+  }
+}
+
+// Whole races on a few seeds against the model: the same passes, the same positions and winner,
+// one frame a pass but the last, 0.4 seconds a frame, and no sound at all.
 TEST_F(Race, WholeRacesFollowTheRulesAtFramesOfFourTenths) {
   for (const double value : {1.0, 2.5, 42.0, 1234.0, 86399.0}) {
     for (const float startPrevX : {0.0f, 10.0f}) {
       seed(value);
       prepare();
       for (game::Horse& horse : state().horses) horse = {10, startPrevX};
-      game::GameState model = state();
-      int modelFrames = 0;
-      for (;;) {
-        game::testFinish(model);
-        game::moveRunners(model, reference);
-        if (model.finishSeen == 1) break;
-        ++modelFrames;
-      }
+      const ModelRace model = modelRace(reference, startPrevX);
+      const int modelFrames = model.frames;
 
       const int64_t start = platform.now();
       game.runRace();
@@ -213,8 +240,8 @@ TEST_F(Race, WholeRacesFollowTheRulesAtFramesOfFourTenths) {
       SCOPED_TRACE("seed " + std::to_string(value) + " prevX " + std::to_string(startPrevX));
       EXPECT_EQ(state().winner, model.winner);
       for (size_t r = 0; r < 5; ++r) {
-        EXPECT_EQ(state().horses[r].x, model.horses[r].x);
-        EXPECT_EQ(state().horses[r].prevX, model.horses[r].prevX);
+        EXPECT_EQ(state().horses[r].x, model.x[r]);
+        EXPECT_EQ(state().horses[r].prevX, model.prevX[r]);
       }
       EXPECT_EQ(console.randomState(), reference.randomState());
       ASSERT_EQ(static_cast<int>(presentedAt.size()), modelFrames);

@@ -154,8 +154,8 @@ std::vector<int16_t> readRaw(const std::string& path) {
   return samples;
 }
 
-// Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, soon
-// after the call that queued it; tones queued back to back, as the sirens are, follow each other
+// Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, behind
+// no more than the few units the queue keeps ahead; tones queued back to back, as the sirens are, follow each other
 // without a gap.
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   const std::string file = testing::TempDir() + "sdl_audio_test.raw";
@@ -194,9 +194,15 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
     host.countSteps(200);
   }
   window.reset();  // closes the device and flushes the file
+  // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,
+  // never asserted. What the program decides is asserted: the sound queued ahead of the tone's
+  // first sample: at most the device's buffer and the units kept beyond it, and one unit more for
+  // the one being topped up (a busy machine only lets the queue run lower).
   std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
               "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
-  EXPECT_LT(renderMs + aheadMs, 40.0);
+  const int mostAheadSamples = platform::sdl::AudioOutput::kDeviceSamples +
+                               (platform::sdl::AudioOutput::kAheadUnits + 1) * ToneRenderer::kSamplesPerUnit;
+  EXPECT_LE(aheadMs, mostAheadSamples * 1000.0 / ToneRenderer::kSampleRateHz);
 
   const std::vector<int16_t> samples = readRaw(file);
   const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };
