@@ -1,6 +1,7 @@
 // The speaker as samples: the player stepped by rendered samples, the square wave, its ramps and
 // the bell; and the whole path through SDL's disk audio driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -158,7 +159,8 @@ std::vector<int16_t> readRaw(const std::string& path) {
 // no more than the few units the queue keeps ahead; tones queued back to back, as the sirens are, follow each other
 // without a gap.
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
-  const std::string file = testing::TempDir() + "sdl_audio_test.raw";
+  // A name of this process's own: runs side by side must not share the file.
+  const std::string file = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".raw";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
