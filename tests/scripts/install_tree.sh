@@ -47,6 +47,17 @@ grep -q '^Categories=Game;' "$prefix/share/applications/zelto-race.desktop" && \
   grep -qx 'Icon=zelto-race' "$prefix/share/applications/zelto-race.desktop" && pass "desktop entry: game, icon, window class" || \
   fail "desktop entry: Categories=Game, Icon=zelto-race and StartupWMClass=zelto-race wanted"
 
+# The metadata's screenshots are the ones the build took, at the size it declares.
+shots_ok=1
+while read -r width height name; do
+  shot=$build/packaging/$name
+  size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$shot" 2>/dev/null)
+  [[ "$size" == "$width $height" ]] || { fail "screenshot $name: ${size:-missing}, the metadata says $width x $height"; shots_ok=0; }
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/<]*\)</image>.*|\1 \2 \3|p' \
+           "$prefix"/share/metainfo/*.metainfo.xml)
+grep -q '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml || { fail "the metadata has no screenshot"; shots_ok=0; }
+((shots_ok)) && pass "screenshots: $(grep -c '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml) taken by the build, at their declared size"
+
 # The manual page and --help agree on the options and the exit statuses.
 source_page=$work/page.6
 gzip -dc "$page" >"$source_page"
