@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need; skips what is already there.
 # Usage: scripts/install-deps.sh [--test|--web|--package]
-#   --test adds the X server, audio and fuzzing tools, the browser build with its browser test, and
-#   the package's tools with the checkers of the install tree and the package;
+#   --test adds the X server with a window manager, audio and fuzzing tools, the browser build with
+#   its browser test, and the package's tools with the checkers of the install tree and the package;
 #   --web only the browser build (emscripten) and node; --package what scripts/package.sh needs.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
@@ -13,7 +13,7 @@ if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(lintian desktop-file-utils appstream man-db)
-  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb xdotool imagemagick python3 python3-xlib)
+  packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib)
   packages+=("${web[@]}" chromium)
 elif [[ "${1:-}" == "--web" ]]; then
   packages+=("${web[@]}")

@@ -164,6 +164,8 @@ void WindowPlatform::refresh() {
   const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
   const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
   const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
+  // A framebuffer replaced by a size change or a failed draw is drawn again too.
+  if (window_->stale() && frame_) redraw_ = true;
   if (!(dirty_ || redraw_ || turned)) return;
   if (now - lastShowMicros_ < window_->refreshMicros()) return;
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);

@@ -104,6 +104,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture
                  SDL_GetError());
     return nullptr;
   }
+  SDL_AddEventWatch(&Window::watchEvents, window.get());
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window->window_), 0), &mode) == 0 &&
       mode.refresh_rate > 0) {
@@ -124,22 +125,19 @@ bool Window::createRenderer() {
   // The system's own framebuffer (shared memory on X11), not one that SDL emulates with a GPU
   // texture and redraws whole at every update.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  surfaceReplaced_ = false;
   if (framebuffer_ || (width == pixelWidth && height == pixelHeight)) surface = SDL_GetWindowSurface(window_);
   framebuffer_ = surface != nullptr;
-  if (framebuffer_) {
-    renderer_ = SDL_CreateSoftwareRenderer(surface);
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
+  renderer_ = framebuffer_ ? SDL_CreateSoftwareRenderer(surface) : SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return false;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture::kImageWidth,
                                picture::kImageHeight);
-  if (texture_ == nullptr) return false;
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), picture::kImageWidth * 4);
+  if (texture_ == nullptr || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0 ||
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0 ||
+      SDL_UpdateTexture(texture_, nullptr, pixels_.data(), picture::kImageWidth * 4) != 0) {
+    destroyRenderer();
+    return false;
+  }
   shown_ = false;
   return true;
 }
@@ -152,18 +150,44 @@ void Window::destroyRenderer() {
 }
 
 Window::~Window() {
+  SDL_DelEventWatch(&Window::watchEvents, this);
   destroyRenderer();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::surfaceCurrent() {
-  if (!framebuffer_) return true;
-  // A resize or a change to fullscreen replaces the framebuffer; the renderer goes with it.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface != nullptr && surface->w == surfaceWidth_ && surface->h == surfaceHeight_ && shown_) return true;
+int SDLCALL Window::watchEvents(void* data, SDL_Event* event) {
+  auto* self = static_cast<Window*>(data);
+  // SDL sends SIZE_CHANGED from the very place where it marks the framebuffer as stale; the old
+  // surface is freed at the next SDL_GetWindowSurface. Anything else is for the event queue.
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      event->window.windowID == SDL_GetWindowID(self->window_)) {
+    self->surfaceReplaced_ = true;
+  }
+  return 0;
+}
+
+bool Window::rendererReady() {
+  // The accelerated renderer follows the window's size by itself.
+  if (renderer_ != nullptr && !(framebuffer_ && surfaceReplaced_)) return true;
+  // The old renderer goes first, while the surface it draws into still exists (destroying its
+  // texture runs what it still has queued).
   destroyRenderer();
-  return createRenderer();
+  if (createRenderer()) return true;
+  if (!failureReported_) {
+    failureReported_ = true;
+    std::fprintf(stderr, "zelto-race: cannot draw into the window (%s)\n", SDL_GetError());
+  }
+  return false;
+}
+
+bool Window::failed(const char* what) {
+  if (!failureReported_) {
+    failureReported_ = true;
+    std::fprintf(stderr, "zelto-race: %s failed (%s); drawing the window again\n", what, SDL_GetError());
+  }
+  destroyRenderer();
+  return false;
 }
 
 SDL_Rect Window::rowRect(const SDL_Rect& picture, int row) const {
@@ -191,84 +215,104 @@ void Window::show(const picture::Image& image, picture::Rgb border) {
       endRow = y + 1;
     }
   }
-  if (endRow > firstRow) {
+  // A renderer made now uploads the whole picture itself.
+  const bool fresh = renderer_ == nullptr || (framebuffer_ && surfaceReplaced_);
+  if (!rendererReady()) return;
+  if (endRow > firstRow && !fresh) {
     const SDL_Rect rows{0, firstRow, picture::kImageWidth, endRow - firstRow};
-    SDL_UpdateTexture(texture_, &rows, &pixels_[static_cast<size_t>(firstRow) * picture::kImageWidth],
-                      picture::kImageWidth * 4);
+    if (SDL_UpdateTexture(texture_, &rows, &pixels_[static_cast<size_t>(firstRow) * picture::kImageWidth],
+                          picture::kImageWidth * 4) != 0) {
+      failed("SDL_UpdateTexture");
+      return;
+    }
   }
-  if (!surfaceCurrent()) return;
   const bool whole = !framebuffer_ || borderChanged || !shown_;
   if (!whole && endRow <= firstRow) return;
   draw(whole, firstRow, endRow);
 }
 
-void Window::draw(bool whole, int firstRow, int endRow) {
+bool Window::draw(bool whole, int firstRow, int endRow) {
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return failed("SDL_GetRendererOutputSize");
   const SDL_Rect picture = pictureRect(width, height, aspectCorrection_);
   if (whole) {
-    SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
-    SDL_RenderClear(renderer_);
+    if (SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255) != 0) {
+      return failed("SDL_SetRenderDrawColor");
+    }
+    if (SDL_RenderClear(renderer_) != 0) return failed("SDL_RenderClear");
     firstRow = 0;
     endRow = picture::kImageHeight;
   }
   if (!framebuffer_) {
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &picture) != 0) return failed("SDL_RenderCopy");
     SDL_RenderPresent(renderer_);
-    return;
+    shown_ = true;
+    return true;
   }
   // Row by row, so that a strip drawn alone lands exactly where the whole picture puts it.
   for (int row = firstRow; row < endRow; ++row) {
     const SDL_Rect source{0, row, picture::kImageWidth, 1};
     const SDL_Rect target = rowRect(picture, row);
-    if (target.h > 0) SDL_RenderCopy(renderer_, texture_, &source, &target);
+    if (target.h > 0 && SDL_RenderCopy(renderer_, texture_, &source, &target) != 0) return failed("SDL_RenderCopy");
   }
-  SDL_RenderFlush(renderer_);
-  shown_ = true;
+  if (SDL_RenderFlush(renderer_) != 0) return failed("SDL_RenderFlush");
+  // A size change queued since the renderer was made: the framebuffer drawn into is no longer the
+  // window's, and the next draw starts afresh on the new one.
+  if (surfaceReplaced_) return false;
+  int updated = 0;
   if (whole) {
-    SDL_UpdateWindowSurface(window_);
+    updated = SDL_UpdateWindowSurface(window_);
   } else {
     const SDL_Rect top = rowRect(picture, firstRow);
     const SDL_Rect bottom = rowRect(picture, endRow - 1);
     const SDL_Rect strip{picture.x, top.y, picture.w, bottom.y + bottom.h - top.y};
-    SDL_UpdateWindowSurfaceRects(window_, &strip, 1);
+    updated = SDL_UpdateWindowSurfaceRects(window_, &strip, 1);
   }
+  if (updated != 0) return failed("SDL_UpdateWindowSurface");
+  shown_ = true;
+  return true;
 }
 
 void Window::redraw() {
-  if (surfaceCurrent()) draw(true, 0, picture::kImageHeight);
+  if (rendererReady()) draw(true, 0, picture::kImageHeight);
 }
 
 void Window::toggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "zelto-race: cannot switch full screen %s (%s)\n", fullscreen_ ? "off" : "on", SDL_GetError());
+    return;
+  }
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 picture::Image Window::capture() {
-  picture::Image image;
-  if (!surfaceCurrent()) return picture::Image{0, 0, {}};
+  if (!rendererReady()) return picture::Image{0, 0, {}};
   if (!framebuffer_) {
     // The drawable holds nothing readable after a present: draw once more, read, then present.
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
-    SDL_RenderClear(renderer_);
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return picture::Image{0, 0, {}};
     const SDL_Rect picture = pictureRect(width, height, aspectCorrection_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255) != 0 ||
+        SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, &picture) != 0) {
+      return picture::Image{0, 0, {}};
+    }
   }
-  SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
-  std::vector<uint32_t> argb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-  image.pixels.assign(argb.size(), picture::Rgb{});
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4) != 0) {
-    return picture::Image{0, 0, {}};
-  }
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return picture::Image{0, 0, {}};
+  std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) != 0) return picture::Image{0, 0, {}};
+  if (!framebuffer_) SDL_RenderPresent(renderer_);
+  picture::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(argb.size());
   for (size_t i = 0; i < argb.size(); ++i) {
     image.pixels[i] = {static_cast<uint8_t>(argb[i] >> 16), static_cast<uint8_t>(argb[i] >> 8),
                        static_cast<uint8_t>(argb[i])};
   }
-  if (!framebuffer_) SDL_RenderPresent(renderer_);
   return image;
 }
 

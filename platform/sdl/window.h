@@ -7,6 +7,13 @@
 // software renderer draws straight into it and only the picture rows that changed are sent to
 // the display: a blinking line costs a strip, not a whole window. Otherwise (a high-DPI window
 // whose framebuffer is in points) the accelerated renderer redraws the whole drawable.
+//
+// SDL owns that framebuffer and replaces it whenever the window's size is set again (a resize, full
+// screen, a window manager's configure, even to the same size): the next SDL_GetWindowSurface
+// frees the old surface and hands out a new one. A software renderer made on the old one would go
+// on drawing into freed memory, so the window drops its renderer as soon as SDL reports the change
+// and only then asks for the new surface.
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
@@ -38,6 +45,8 @@ class Window {
   void show(const picture::Image& image, picture::Rgb border);
   // Draws again what was shown last (after an expose or a resize).
   void redraw();
+  // What was shown is gone or was never drawn (the framebuffer was replaced, a draw failed).
+  bool stale() const { return renderer_ == nullptr || (framebuffer_ && surfaceReplaced_) || !shown_; }
   void toggleFullscreen();
   // Microseconds between two refreshes of the display.
   int64_t refreshMicros() const { return refreshMicros_; }
@@ -48,19 +57,25 @@ class Window {
   Window() = default;
   bool createRenderer();
   void destroyRenderer();
-  // Framebuffer path: (re)binds the renderer to the window's framebuffer when its size changed.
-  bool surfaceCurrent();
-  // Draws the border and picture rows [firstRow, endRow) (everything when `whole`).
-  void draw(bool whole, int firstRow, int endRow);
+  // A renderer bound to the window's current framebuffer, made anew after SDL replaced it or a
+  // draw failed; false when none can be made (reported once on standard error).
+  bool rendererReady();
+  // Draws the border and picture rows [firstRow, endRow) (everything when `whole`); false when an
+  // SDL call failed, and the renderer is then made anew before the next draw.
+  bool draw(bool whole, int firstRow, int endRow);
+  // An SDL call on the drawing path failed: the renderer goes, and the next draw is whole.
+  bool failed(const char* what);
+  // Watches SDL's events as they are queued: a size change marks the framebuffer as replaced.
+  static int SDLCALL watchEvents(void* window, SDL_Event* event);
   SDL_Rect rowRect(const SDL_Rect& picture, int row) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool framebuffer_ = false;  // drawing into the window's framebuffer
-  int surfaceWidth_ = 0;
-  int surfaceHeight_ = 0;
+  bool surfaceReplaced_ = false;  // SDL will free the framebuffer that the renderer draws into
   bool shown_ = false;  // something was drawn since the renderer was made
+  bool failureReported_ = false;
   bool aspectCorrection_ = true;
   bool fullscreen_ = false;
   int64_t refreshMicros_ = 1000000 / 60;

@@ -3,16 +3,14 @@
 
 usage: compare_screen.py SHOT REFERENCE SCALE ASPECT(0|1)
 
-The window shows the 640 x 400 picture at SCALE, 4:3-corrected when ASPECT is 1, inside a border
-band of 16 pixels per unit of scale. Each picture pixel is read at the middle of the rows it covers
-and in every column it covers. Exit status 0 when every pixel matches; the count of differing
-pixels and the first few go to standard output.
+The window shows the 640 x 400 picture, 4:3-corrected when ASPECT is 1, at the largest whole
+scale that fits its client area, centred; that scale must be SCALE. Each picture pixel is read at
+the middle of the rows it covers (row y covers y x H / 400 up to (y + 1) x H / 400 of a picture
+H rows high) and in every column it covers. Exit status 0 when every pixel
+matches; the count of differing pixels and the first few go to standard output.
 """
 import subprocess
 import sys
-
-BAND = 16
-
 
 def read_ppm(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
@@ -38,14 +36,17 @@ def main():
     if (ref_width, ref_height) != (640, 400):
         print(f"reference is {ref_width}x{ref_height}, not 640x400")
         return 2
-    picture_height = (480 if aspect else 400) * scale
-    if (width, height) != (scale * (640 + 2 * BAND), picture_height + 2 * BAND * scale):
-        print(f"screenshot is {width}x{height}, not the window's size")
+    fits = min(width // 640, height // (480 if aspect else 400))
+    if fits != scale:
+        print(f"a {width}x{height} window shows scale {fits}, not {scale}")
         return 2
-    left = top = BAND * scale
+    picture_height = (480 if aspect else 400) * scale
+    left = (width - 640 * scale) // 2
+    top = (height - picture_height) // 2
     wrong = []
     for y in range(400):
-        row = top + (2 * y + 1) * picture_height // 800
+        # The middle of the pixel rows that the window gives picture row y.
+        row = top + (y * picture_height // 400 + (y + 1) * picture_height // 400 - 1) // 2
         for x in range(640):
             want = reference[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3]
             for dx in range(scale):

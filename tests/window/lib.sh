@@ -1,16 +1,18 @@
-# Shared by the window tests: an X server of our own, the game started in it, screenshots compared
-# with the headless PNGs, and timed endings. Sourced with $program, $source and $work set.
-# Needs (scripts/install-deps.sh --test): xvfb, xdotool, imagemagick, python3-xlib.
+# Shared by the window tests: an X server of our own with a window manager, the game started in it,
+# screenshots compared with the headless PNGs, and timed endings. Sourced with $program, $source and
+# $work set. Needs (scripts/install-deps.sh --test): xvfb, matchbox-window-manager, xdotool,
+# imagemagick, python3-xlib.
 
 helpers=$source/tests/window
 scale=2
 python=/usr/bin/python3
 game_pid=""
 xvfb_pid=""
+wm_pid=""
 
 require_tools() {
   local tool missing=()
-  for tool in Xvfb xdotool import convert "$python"; do
+  for tool in Xvfb matchbox-window-manager xdotool import convert "$python"; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   "$python" -c "import Xlib" 2>/dev/null || missing+=(python3-xlib)
@@ -22,7 +24,7 @@ require_tools() {
 
 start_x() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local i
   for i in $(seq 100); do
@@ -32,27 +34,60 @@ start_x() {
   [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(cat "$work/display")"
   unset WAYLAND_DISPLAY
+  start_wm framed
+}
+
+# start_wm MODE: (re)starts the window manager. `maximised`: matchbox as it comes, every window
+# filling the screen below its title bar; `framed`: the game's window is placed and sized as it
+# asks, with a title bar, and can be resized.
+start_wm() {
+  [[ -n "$wm_pid" ]] && { kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null || true; }
+  local options=(-use_titlebar yes)
+  [[ $1 == framed ]] && options+=(-use_dialog_mode free -force_dialogs "Zelto Race")
+  matchbox-window-manager "${options[@]}" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  local i
+  for i in $(seq 100); do
+    "$python" "$helpers/wm_running.py" && return 0
+    sleep 0.05
+  done
+  echo "the window manager did not start" >&2
+  cat "$work/wm.log" >&2
+  exit 1
 }
 
 stop_all() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  # Each one whatever became of the others (a game that crashed cannot be killed).
+  for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 
-# start_game NAME [options]: the game with its audio recorded in $work/NAME.raw; sets game_pid, wid.
+# start_game NAME [options]: the game at --scale $scale with its audio recorded in $work/NAME.raw;
+# sets game_pid, wid.
 start_game() {
   local name=$1
   shift
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" "$program" --scale "$scale" "$@" \
-    >"$work/$name.out" 2>"$work/$name.err" &
+  launch "$name" --scale "$scale" "$@"
+}
+
+# launch NAME [options]: the same with the given options alone.
+launch() {
+  local name=$1
+  shift
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" "$program" "$@" >"$work/$name.out" 2>"$work/$name.err" &
   game_pid=$!
   wid=$(timeout 10 xdotool search --sync --name '^Zelto Race$' | head -1) || true
   [[ -n "$wid" ]] || { echo "$name: no window appeared" >&2; cat "$work/$name.err" >&2; exit 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   xdotool mousemove --window "$wid" 10 10
 }
+
+# window_size: the client area's size as WIDTHxHEIGHT.
+window_size() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
 
 # press KEYS...: xdotool key names, typed one after another into the focused window.
 press() { xdotool key --delay 60 "$@"; }

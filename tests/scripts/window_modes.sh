@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Full screen, window and resizing in the real program under a window manager (1920 x 1080):
+# started with --fullscreen it fills the screen with the 2x picture; Alt+Enter leaves full screen
+# and comes back; a window resized by hand shows the largest picture that fits. Every screenshot
+# equals the headless PNG of the title screen, and the program ends with status 0.
+# Usage: window_modes.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$(realpath "$1")
+source=$(realpath "$2")
+work=$(mktemp -d)
+. "$source/tests/window/lib.sh"
+trap stop_all EXIT
+require_tools
+start_x
+
+mkdir "$work/ref"
+printf 'until "Premi un tasto per iniziare."\npng %s\nquit\n' "$work/ref/title.png" >"$work/ref/title.script"
+"$program" --headless --script "$work/ref/title.script" >/dev/null
+
+failed=0
+alive() {
+  kill -0 "$game_pid" 2>/dev/null && return 0
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  echo "$1: the program ended with status $status" >&2
+  cat "$work/modes.err" >&2
+  exit 1
+}
+# expect_size SIZE WHAT: the window's client area reaches SIZE within 5 s.
+expect_size() {
+  local i size=""
+  for i in $(seq 50); do
+    size=$(window_size)
+    [[ $size == "$1" ]] && { echo "$2: $size"; return 0; }
+    sleep 0.1
+  done
+  echo "$2: the window is $size, not $1" >&2
+  failed=1
+}
+
+# A window manager that gives every window the whole screen below a title bar: the full screen
+# replaces the window's framebuffer right after it is made.
+start_wm maximised
+launch modes --fullscreen
+sleep 1
+alive "--fullscreen"
+expect_size 1920x1080 "started in full screen"
+screen_matches "$work/ref/title.png" || failed=1
+
+press alt+Return
+sleep 0.5
+alive "Alt+Enter"
+size=$(window_size)
+echo "Alt+Enter: window of $size"
+[[ $size != 1920x1080 ]] || { echo "Alt+Enter left the window in full screen" >&2; failed=1; }
+screen_matches "$work/ref/title.png" || failed=1
+
+press alt+Return
+sleep 0.5
+alive "Alt+Enter again"
+expect_size 1920x1080 "Alt+Enter again: full screen"
+screen_matches "$work/ref/title.png" || failed=1
+close_window 500 || failed=1
+
+# A window manager that leaves the window its size: resized by hand, smaller and larger.
+start_wm framed
+launch modes --scale 2
+for size in "700 520:1" "1500 1000:2" "1000 600:1" "1600 980:2"; do
+  xdotool windowsize "$wid" ${size%%:*}
+  expect_size "$(tr ' ' x <<<"${size%%:*}")" "resized"
+  alive "a resize to ${size%%:*}"
+  scale=${size##*:}
+  screen_matches "$work/ref/title.png" || failed=1
+done
+close_window 500 || failed=1
+exit "$failed"
