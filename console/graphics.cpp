@@ -39,6 +39,10 @@ void Graphics::enter(int background, int palette) {
   frame.graphicsPalette = static_cast<uint8_t>(palette & 1);
   frame.graphicsBackground = static_cast<uint8_t>(background & 15);
   frame.graphicsBright = frame.graphicsBackground >= 8;
+  // A four-colour screen has one colour register for its background and its border: whatever the
+  // text screen's border was, the graphics screen is framed in its background. The register keeps
+  // the colour when the text screen comes back, until a setColor gives a border of its own.
+  frame.border = frame.graphicsBackground;
   console_.host().markDirty();
 }
 

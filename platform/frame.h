@@ -36,7 +36,7 @@ struct Frame {
   uint8_t graphicsBackground = 0;  // 16-colour palette number shown for colour 0
   uint8_t graphicsPalette = 0;     // 0 or 1
   bool graphicsBright = false;
-  uint8_t border = 0;  // 16-colour palette number
+  uint8_t border = 0;  // 16-colour palette number; on the graphics screen its background
   bool cursorVisible = false;
   bool cursorInsert = false;  // insert mode shows a taller cursor
   int cursorRow = 1;

@@ -337,4 +337,29 @@ TEST(RaceBreakKey, BeepsOnceAndTheRaceGoesOn) {
   EXPECT_TRUE(pressed.picture == quiet.picture);
 }
 
+// The graphics screen is framed in its background colour in every race, whatever border the
+// winner's announcement of the race before gave the text screen (dark green, 2).
+TEST(RaceBorder, EveryRaceIsFramedInTheGraphicsBackground) {
+  RaceRig rig;
+  rig.seat({{"Ada", 500.0f}});
+  std::vector<std::pair<int, int>> graphicsBorders;  // (race, border) at every graphics screen shown
+  int race = 0;
+  rig.platform.onPresent = [&](const platform::Frame& frame) {
+    if (frame.mode == platform::ScreenMode::Graphics) graphicsBorders.emplace_back(race, frame.border);
+  };
+  for (race = 1; race <= 3; ++race) {
+    rig.game.drawCourse();
+    rig.game.runRace();
+    rig.game.announceWinner();
+    ASSERT_EQ(rig.host.frame().border, 2) << "the announcement's own border";
+  }
+  ASSERT_FALSE(graphicsBorders.empty());
+  std::set<int> races;
+  for (const auto& [number, border] : graphicsBorders) {
+    races.insert(number);
+    EXPECT_EQ(border, 10) << "race " << number;
+  }
+  EXPECT_EQ(races.size(), 3u);
+}
+
 }  // namespace
