@@ -3,6 +3,8 @@
 // table, back to the menu and Esc. items_per_second is games per CPU second.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -13,25 +15,18 @@ namespace {
 
 constexpr int kRaces = 10;
 
+// The whole-process figure of scripts/bench.sh plays the same file.
 std::string tenRaceScript() {
-  std::string script =
-      "until \"Premi un tasto per iniziare.\"\nkey space\nuntil \"per giocare\"\nkey 2\n"
-      "until \"Quanti giocatori\"\ntype 1\nkey enter\nuntil \"GIOC.  1\"\ntype Ada\nkey enter\n";
-  for (int race = 0; race < kRaces; ++race) {
-    // Every `until` fails the run (status 3) if the game does not get there, so a status of 0
-    // means all ten races were run.
-    script += "until \"Ada,su che cavallo\"\ntype " + std::to_string(race % 5 + 1) +
-              "\nkey enter\nuntil \"Ada,quanto punti\"\ntype 1\nkey enter\n"
-              "until \"per farli partire\"\nkey space\nuntil \"LISTA CAVALLI\"\n";
-  }
-  script +=
-      "until \"Ada,su che cavallo\"\ntype 1\nkey enter\nuntil \"Ada,quanto punti\"\ntype 0\nkey enter\n"
-      "until \"C A S H\"\nwait 6\nstate\nkey space\nuntil \"per giocare\"\nkey esc\n";
-  return script;
+  std::ifstream in(ZR_SOURCE_ROOT "/bench/scripts/ten_races.zr", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void BM_HeadlessGameOfTenRaces(benchmark::State& state) {
   const std::string script = tenRaceScript();
+  if (script.empty()) {
+    state.SkipWithError("cannot read bench/scripts/ten_races.zr");
+    return;
+  }
   std::ostringstream out;
   std::ostringstream err;
   for (auto _ : state) {

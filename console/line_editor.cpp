@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/scan_codes.h"
+
 namespace console {
 
 namespace {
-constexpr int kScrollRows = 24;
+using platform::kBlank;
+using platform::kScrollRows;
 constexpr int kBarRow = platform::kRows;
-constexpr uint8_t kBlank = 32;
 constexpr size_t kNothingToDraw = static_cast<size_t>(-1);
 constexpr size_t kTabStop = 8;
 
@@ -17,16 +19,7 @@ bool isWordCharacter(uint8_t code) {
          (code >= 128 && code <= 154) || (code >= 160 && code <= 165);
 }
 
-bool isFunctionKey(uint8_t scanCode) {
-  return (scanCode >= 59 && scanCode <= 68) ||   // F1-F10
-         (scanCode >= 84 && scanCode <= 113) ||  // the same with Shift, Ctrl, Alt
-         (scanCode >= 133 && scanCode <= 140);   // F11, F12 and their shifted forms
-}
-
-namespace scan {
-constexpr uint8_t kHome = 71, kLeft = 75, kRight = 77, kEnd = 79, kIns = 82, kDel = 83;
-constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
-}  // namespace scan
+namespace scan = platform::scan;
 }  // namespace
 
 LineEditor::LineEditor(Console& console) : console_(console), frame_(console.host_.frame()) {}
@@ -183,7 +176,7 @@ void LineEditor::applyScanCode(uint8_t scanCode) {
       insertMode_ = !insertMode_;
       break;
     default:
-      if (!isFunctionKey(scanCode)) console_.beep();
+      if (!scan::isFunctionKey(scanCode)) console_.beep();
       break;
   }
 }

@@ -8,8 +8,8 @@
 namespace console {
 
 namespace {
-constexpr int kScrollRows = 24;  // row 25 never scrolls and is never cleared
-constexpr uint8_t kBlank = 32;
+using platform::kBlank;
+using platform::kScrollRows;
 constexpr int kCellPixels = 8;
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "game/game.h"
+#include "platform/scan_codes.h"
 
 namespace game {
 
 namespace {
 constexpr uint8_t kBreakShift = platform::kCtrl;
-constexpr uint8_t kBreakScanCode = 70;
+constexpr uint8_t kBreakScanCode = platform::scan::kBreak;
 }  // namespace
 
 Game::Game(console::Console& console, console::Graphics& graphics, console::Sound& sound)

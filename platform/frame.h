@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -11,10 +12,12 @@ inline constexpr int kRows = 25;
 inline constexpr int kMaxColumns = 80;
 inline constexpr int kPixelWidth = 320;
 inline constexpr int kPixelHeight = 200;
+inline constexpr int kScrollRows = 24;  // rows 1-24 scroll and are cleared; row 25 is spared
+inline constexpr uint8_t kBlank = 32;   // the character of an empty cell
 
 // Attribute byte of a text cell: bits 0-3 foreground colour, bits 4-6 background colour, bit 7 blink.
 struct TextCell {
-  uint8_t character = 32;
+  uint8_t character = kBlank;
   uint8_t attribute = 0x07;
 };
 
@@ -49,5 +52,14 @@ struct Frame {
   uint8_t& pixel(int x, int y) { return pixels[static_cast<size_t>(y * kPixelWidth + x)]; }
   uint8_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y * kPixelWidth + x)]; }
 };
+
+// The characters of a row as code-page-437 bytes, the frame's width from column 1.
+inline std::string rowCodes(const Frame& frame, int row) {
+  std::string codes(static_cast<size_t>(frame.width), ' ');
+  for (int column = 1; column <= frame.width; ++column) {
+    codes[static_cast<size_t>(column - 1)] = static_cast<char>(frame.cell(row, column).character);
+  }
+  return codes;
+}
 
 }  // namespace platform

@@ -65,15 +65,9 @@ std::vector<Scene> scenes() {
   };
 }
 
-std::string rowText(const platform::Frame& frame, int row) {
-  std::string text;
-  for (int column = 1; column <= frame.width; ++column) text += static_cast<char>(frame.cell(row, column).character);
-  return text;
-}
-
 bool shows(const platform::Frame& frame, const std::string& text) {
   for (int row = 1; row <= platform::kRows; ++row) {
-    if (rowText(frame, row).find(text) != std::string::npos) return true;
+    if (platform::rowCodes(frame, row).find(text) != std::string::npos) return true;
   }
   return false;
 }

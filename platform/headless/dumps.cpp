@@ -17,11 +17,7 @@ std::string secondsText(int64_t micros) {
   return text;
 }
 
-std::string rowText(const Frame& frame, int row) {
-  std::string codes;
-  for (int column = 1; column <= frame.width; ++column) codes.push_back(static_cast<char>(frame.cell(row, column).character));
-  return cp437::toUtf8(codes);
-}
+std::string rowText(const Frame& frame, int row) { return cp437::toUtf8(rowCodes(frame, row)); }
 
 void dumpScreen(const Frame& frame, int64_t elapsedMicros, std::ostream& out) {
   out << "screen t=" << secondsText(elapsedMicros) << " mode=" << (frame.mode == ScreenMode::Text ? "text" : "graphics")

@@ -1,9 +1,11 @@
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
 #include "platform/common/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace platform::headless {
 
@@ -49,18 +51,17 @@ constexpr std::array<Modifier, 5> kModifiers = {{
 struct NamedKey {
   const char* name;
   uint8_t character;
-  uint8_t scanCode;
-  uint8_t ctrlScanCode;  // the key's own code with Ctrl held; 0: the plain code with the Ctrl bit
+  uint8_t scanCode;  // with Ctrl held: scan::withCtrl of it
 };
 constexpr std::array<NamedKey, 31> kNamedKeys = {{
-    {"enter", 13, 0, 0},  {"esc", 27, 0, 0},     {"backspace", 8, 0, 0}, {"tab", 9, 0, 0},
-    {"space", 32, 0, 0},  {"del", 0, 83, 0},     {"ins", 0, 82, 0},      {"home", 0, 71, 119},
-    {"end", 0, 79, 117},  {"left", 0, 75, 115},  {"right", 0, 77, 116},  {"up", 0, 72, 0},
-    {"down", 0, 80, 0},   {"pgup", 0, 73, 132},  {"pgdn", 0, 81, 118},   {"f1", 0, 59, 0},
-    {"f2", 0, 60, 0},     {"f3", 0, 61, 0},      {"f4", 0, 62, 0},       {"f5", 0, 63, 0},
-    {"f6", 0, 64, 0},     {"f7", 0, 65, 0},      {"f8", 0, 66, 0},       {"f9", 0, 67, 0},
-    {"f10", 0, 68, 0},    {"f11", 0, 133, 0},    {"f12", 0, 134, 0},     {"break", 0, 70, 0},
-    {"escape", 27, 0, 0}, {"delete", 0, 83, 0},  {"insert", 0, 82, 0},
+    {"enter", 13, 0},           {"esc", 27, 0},           {"backspace", 8, 0},        {"tab", 9, 0},
+    {"space", 32, 0},           {"del", 0, scan::kDel},   {"ins", 0, scan::kIns},     {"home", 0, scan::kHome},
+    {"end", 0, scan::kEnd},     {"left", 0, scan::kLeft}, {"right", 0, scan::kRight}, {"up", 0, scan::kUp},
+    {"down", 0, scan::kDown},   {"pgup", 0, scan::kPgUp}, {"pgdn", 0, scan::kPgDn},   {"f1", 0, scan::kF1},
+    {"f2", 0, scan::kF1 + 1},   {"f3", 0, scan::kF1 + 2}, {"f4", 0, scan::kF1 + 3},   {"f5", 0, scan::kF1 + 4},
+    {"f6", 0, scan::kF1 + 5},   {"f7", 0, scan::kF1 + 6}, {"f8", 0, scan::kF1 + 7},   {"f9", 0, scan::kF1 + 8},
+    {"f10", 0, scan::kF10},     {"f11", 0, scan::kF11},   {"f12", 0, scan::kF12},     {"break", 0, scan::kBreak},
+    {"escape", 27, 0},          {"delete", 0, scan::kDel}, {"insert", 0, scan::kIns},
 }};
 
 // The one character of `text` when it holds exactly one (UTF-8).
@@ -89,8 +90,6 @@ std::optional<KeyEvent> characterKey(char32_t character, uint8_t shift, std::str
   }
   return key;
 }
-
-std::optional<int> parseLine(std::string_view line, int lineNumber, Script& script, std::string& why);
 
 // The codes whose glyphs spell `text` on the screen. The screen shows codes 1-31 and 127 as
 // pictures, so the ASCII control characters (and malformed bytes) can never be found.
@@ -137,9 +136,7 @@ std::optional<KeyEvent> parseKeyName(std::string_view name, std::string& why) {
   std::string key = lower(name);
   for (const NamedKey& named : kNamedKeys) {
     if (key != named.name) continue;
-    KeyEvent event{named.character, named.scanCode, shift};
-    if ((shift & kCtrl) && named.ctrlScanCode != 0) event.scanCode = named.ctrlScanCode;
-    return event;
+    return KeyEvent{named.character, (shift & kCtrl) ? scan::withCtrl(named.scanCode) : named.scanCode, shift};
   }
   why = "unknown key \"" + std::string(name) + "\"";
   return std::nullopt;
@@ -178,6 +175,131 @@ std::optional<int64_t> parseSeconds(std::string_view text) {
   return micros;
 }
 
+namespace {
+
+// What is wrong with a script line.
+struct LineError {
+  std::string message;
+};
+using Outcome = std::optional<LineError>;  // empty: the line is good
+
+Outcome error(std::string message) { return LineError{std::move(message)}; }
+
+// The arguments of one command: read from `rest` into `command`; `rest` keeps what follows them.
+using ArgumentReader = Outcome (*)(std::string_view& rest, Command& command);
+
+Outcome keyArguments(std::string_view& rest, Command& command) {
+  std::string why;
+  auto key = parseKeyName(nextToken(rest), why);
+  if (!key) return error(why);
+  command.key = *key;
+  return std::nullopt;
+}
+
+Outcome waitArguments(std::string_view& rest, Command& command) {
+  std::string_view value = nextToken(rest);
+  if (value.empty()) return error("wait needs a number of seconds");
+  auto micros = parseSeconds(value);
+  if (!micros) return error("wait: \"" + std::string(value) + "\" is not a number of seconds");
+  command.micros = *micros;
+  return std::nullopt;
+}
+
+// The text runs from the first double quote to the last, so that it may hold quotes itself.
+Outcome untilArguments(std::string_view& rest, Command& command) {
+  rest = skipBlanks(rest);
+  if (rest.empty() || rest.front() != '"') return error("until needs a text in double quotes");
+  size_t close = rest.rfind('"');
+  if (close == 0) return error("until: the text has no closing double quote");
+  command.text = std::string(rest.substr(1, close - 1));
+  command.untilCodes = screenCodes(command.text);
+  command.micros = kDefaultUntilMicros;
+  rest = rest.substr(close + 1);
+  if (!rest.empty() && !isBlank(rest.front())) return error("until: a blank must follow the closing quote");
+  std::string_view save = rest;
+  std::string_view value = nextToken(rest);
+  if (value.empty() || value.front() == '#') {
+    rest = save;
+    return std::nullopt;
+  }
+  auto micros = parseSeconds(value);
+  if (!micros) return error("until: \"" + std::string(value) + "\" is not a number of seconds");
+  command.micros = *micros;
+  return std::nullopt;
+}
+
+Outcome pngArguments(std::string_view& rest, Command& command) {
+  rest = skipBlanks(rest);
+  if (!rest.empty() && rest.front() == '"') {
+    size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) return error("png: the file name has no closing double quote");
+    command.text = std::string(rest.substr(1, close - 1));
+    rest = rest.substr(close + 1);
+  } else {
+    command.text = std::string(nextToken(rest));
+  }
+  if (command.text.empty()) return error("png needs a file name");
+  return std::nullopt;
+}
+
+struct CommandWord {
+  std::string_view word;
+  Command::Kind kind;
+  ArgumentReader arguments;  // none: the command takes no arguments
+};
+constexpr std::array<CommandWord, 10> kCommandWords = {{
+    {"key", Command::Kind::Key, keyArguments},
+    {"wait", Command::Kind::Wait, waitArguments},
+    {"until", Command::Kind::Until, untilArguments},
+    {"png", Command::Kind::Png, pngArguments},
+    {"screen", Command::Kind::Screen, nullptr},
+    {"attrs", Command::Kind::Attrs, nullptr},
+    {"pixels", Command::Kind::Pixels, nullptr},
+    {"sound", Command::Kind::Sound, nullptr},
+    {"state", Command::Kind::State, nullptr},
+    {"quit", Command::Kind::Quit, nullptr},
+}};
+
+// `type` takes the rest of the line after one blank, literally, and gives a key a character.
+void typeLine(std::string_view rest, int lineNumber, Script& script) {
+  if (!rest.empty()) rest.remove_prefix(1);
+  for (char code : cp437::fromUtf8(rest)) {
+    if (code == 0) continue;
+    Command command;
+    command.line = lineNumber;
+    command.kind = Command::Kind::Key;
+    command.key = KeyEvent{static_cast<uint8_t>(code), 0, 0};
+    script.commands.push_back(command);
+  }
+}
+
+// Parses one line into `script`: blank lines and comments give nothing.
+Outcome parseLine(std::string_view line, int lineNumber, Script& script) {
+  std::string_view rest = skipBlanks(line);
+  if (rest.empty() || rest.front() == '#') return std::nullopt;
+  const std::string_view word = nextToken(rest);
+  if (word == "type") {
+    typeLine(rest, lineNumber, script);
+    return std::nullopt;
+  }
+  const auto found = std::find_if(kCommandWords.begin(), kCommandWords.end(),
+                                  [word](const CommandWord& entry) { return entry.word == word; });
+  if (found == kCommandWords.end()) return error("unknown command \"" + std::string(word) + "\"");
+  Command command;
+  command.line = lineNumber;
+  command.kind = found->kind;
+  if (found->arguments) {
+    if (Outcome wrong = found->arguments(rest, command)) return wrong;
+  }
+  if (!onlyComment(rest)) {
+    return error("unexpected text after " + std::string(word) + ": \"" + std::string(skipBlanks(rest)) + "\"");
+  }
+  script.commands.push_back(std::move(command));
+  return std::nullopt;
+}
+
+}  // namespace
+
 ParseResult parseScript(std::string_view text) {
   ParseResult result;
   Script script;
@@ -190,107 +312,14 @@ ParseResult parseScript(std::string_view text) {
     start = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string why;
-    if (parseLine(line, lineNumber, script, why)) {
+    if (std::optional<LineError> wrong = parseLine(line, lineNumber, script)) {
       result.errorLine = lineNumber;
-      result.error = why;
+      result.error = std::move(wrong->message);
       return result;
     }
   }
   result.script = std::move(script);
   return result;
 }
-
-namespace {
-
-// Parses one line into `script`. Returns a value (the line number) on an error.
-std::optional<int> parseLine(std::string_view line, int lineNumber, Script& script, std::string& why) {
-  std::string_view rest = skipBlanks(line);
-  if (rest.empty() || rest.front() == '#') return std::nullopt;
-  std::string_view word = nextToken(rest);
-  auto fail = [&](std::string message) -> std::optional<int> {
-    why = std::move(message);
-    return lineNumber;
-  };
-  Command command;
-  command.line = lineNumber;
-
-  if (word == "type") {
-    // The rest of the line after one blank, literally.
-    if (!rest.empty()) rest.remove_prefix(1);
-    for (char code : cp437::fromUtf8(rest)) {
-      if (code == 0) continue;
-      command.kind = Command::Kind::Key;
-      command.key = KeyEvent{static_cast<uint8_t>(code), 0, 0};
-      script.commands.push_back(command);
-    }
-    return std::nullopt;
-  }
-  if (word == "key") {
-    std::string_view name = nextToken(rest);
-    auto key = parseKeyName(name, why);
-    if (!key) return lineNumber;
-    command.kind = Command::Kind::Key;
-    command.key = *key;
-  } else if (word == "wait") {
-    std::string_view value = nextToken(rest);
-    if (value.empty()) return fail("wait needs a number of seconds");
-    auto micros = parseSeconds(value);
-    if (!micros) return fail("wait: \"" + std::string(value) + "\" is not a number of seconds");
-    command.kind = Command::Kind::Wait;
-    command.micros = *micros;
-  } else if (word == "until") {
-    rest = skipBlanks(rest);
-    if (rest.empty() || rest.front() != '"') return fail("until needs a text in double quotes");
-    size_t close = rest.rfind('"');
-    if (close == 0) return fail("until: the text has no closing double quote");
-    command.kind = Command::Kind::Until;
-    command.text = std::string(rest.substr(1, close - 1));
-    command.untilCodes = screenCodes(command.text);
-    command.micros = kDefaultUntilMicros;
-    rest = rest.substr(close + 1);
-    if (!rest.empty() && !isBlank(rest.front())) return fail("until: a blank must follow the closing quote");
-    std::string_view save = rest;
-    std::string_view value = nextToken(rest);
-    if (!value.empty() && value.front() != '#') {
-      auto micros = parseSeconds(value);
-      if (!micros) return fail("until: \"" + std::string(value) + "\" is not a number of seconds");
-      command.micros = *micros;
-    } else {
-      rest = save;
-    }
-  } else if (word == "png") {
-    rest = skipBlanks(rest);
-    if (!rest.empty() && rest.front() == '"') {
-      size_t close = rest.find('"', 1);
-      if (close == std::string_view::npos) return fail("png: the file name has no closing double quote");
-      command.text = std::string(rest.substr(1, close - 1));
-      rest = rest.substr(close + 1);
-    } else {
-      command.text = std::string(nextToken(rest));
-    }
-    if (command.text.empty()) return fail("png needs a file name");
-    command.kind = Command::Kind::Png;
-  } else if (word == "screen") {
-    command.kind = Command::Kind::Screen;
-  } else if (word == "attrs") {
-    command.kind = Command::Kind::Attrs;
-  } else if (word == "pixels") {
-    command.kind = Command::Kind::Pixels;
-  } else if (word == "sound") {
-    command.kind = Command::Kind::Sound;
-  } else if (word == "state") {
-    command.kind = Command::Kind::State;
-  } else if (word == "quit") {
-    command.kind = Command::Kind::Quit;
-  } else {
-    return fail("unknown command \"" + std::string(word) + "\"");
-  }
-  if (!onlyComment(rest)) return fail("unexpected text after " + std::string(word) + ": \"" + std::string(skipBlanks(rest)) + "\"");
-  script.commands.push_back(std::move(command));
-  return std::nullopt;
-}
-
-}  // namespace
 
 }  // namespace platform::headless

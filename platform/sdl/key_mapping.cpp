@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/common/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace platform::sdl {
 
@@ -15,52 +16,41 @@ KeyMapping deliver(uint8_t character, uint8_t scanCode, uint8_t shift) {
 // Scan codes of the editing and cursor keys, on the main block and on the keypad without Num Lock.
 uint8_t navigationScanCode(SDL_Scancode scancode, bool numLock) {
   switch (scancode) {
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
+    case SDL_SCANCODE_HOME: return scan::kHome;
+    case SDL_SCANCODE_UP: return scan::kUp;
+    case SDL_SCANCODE_PAGEUP: return scan::kPgUp;
+    case SDL_SCANCODE_LEFT: return scan::kLeft;
+    case SDL_SCANCODE_RIGHT: return scan::kRight;
+    case SDL_SCANCODE_END: return scan::kEnd;
+    case SDL_SCANCODE_DOWN: return scan::kDown;
+    case SDL_SCANCODE_PAGEDOWN: return scan::kPgDn;
+    case SDL_SCANCODE_INSERT: return scan::kIns;
+    case SDL_SCANCODE_DELETE: return scan::kDel;
     default: break;
   }
   // With Num Lock on the keypad types digits, which come as text input.
   if (numLock) return 0;
   switch (scancode) {
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_4: return 75;
-    case SDL_SCANCODE_KP_6: return 77;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
+    case SDL_SCANCODE_KP_7: return scan::kHome;
+    case SDL_SCANCODE_KP_8: return scan::kUp;
+    case SDL_SCANCODE_KP_9: return scan::kPgUp;
+    case SDL_SCANCODE_KP_4: return scan::kLeft;
+    case SDL_SCANCODE_KP_6: return scan::kRight;
+    case SDL_SCANCODE_KP_1: return scan::kEnd;
+    case SDL_SCANCODE_KP_2: return scan::kDown;
+    case SDL_SCANCODE_KP_3: return scan::kPgDn;
+    case SDL_SCANCODE_KP_0: return scan::kIns;
+    case SDL_SCANCODE_KP_PERIOD: return scan::kDel;
     default: return 0;
   }
 }
 
-// With Ctrl held some keys report other scan codes.
-uint8_t withCtrl(uint8_t scanCode) {
-  switch (scanCode) {
-    case 75: return 115;  // Ctrl+Left
-    case 77: return 116;  // Ctrl+Right
-    case 79: return 117;  // Ctrl+End
-    case 71: return 119;  // Ctrl+Home
-    case 81: return 118;  // Ctrl+PgDn
-    case 73: return 132;  // Ctrl+PgUp
-    default: return scanCode;
-  }
-}
-
 uint8_t functionKeyScanCode(SDL_Scancode scancode) {
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) return static_cast<uint8_t>(59 + (scancode - SDL_SCANCODE_F1));
-  if (scancode == SDL_SCANCODE_F11) return 133;
-  if (scancode == SDL_SCANCODE_F12) return 134;
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    return static_cast<uint8_t>(scan::kF1 + (scancode - SDL_SCANCODE_F1));
+  }
+  if (scancode == SDL_SCANCODE_F11) return scan::kF11;
+  if (scancode == SDL_SCANCODE_F12) return scan::kF12;
   return 0;
 }
 
@@ -81,18 +71,20 @@ KeyMapping mapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t sdlMo
   const bool ctrl = (shift & kCtrl) != 0;
   const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (shift & kAlt)) return {KeyMapping::Action::ToggleFullscreen, {}};
-  if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK)) return deliver(0, 70, shift);
-  if (enter) return deliver(13, 28, shift);
+  if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK)) {
+    return deliver(0, scan::kBreak, shift);
+  }
+  if (enter) return deliver(13, scan::kEnter, shift);
   switch (scancode) {
-    case SDL_SCANCODE_ESCAPE: return deliver(27, 1, shift);
-    case SDL_SCANCODE_BACKSPACE: return deliver(8, 14, shift);
-    case SDL_SCANCODE_TAB: return deliver(9, 15, shift);
+    case SDL_SCANCODE_ESCAPE: return deliver(27, scan::kEsc, shift);
+    case SDL_SCANCODE_BACKSPACE: return deliver(8, scan::kBackspace, shift);
+    case SDL_SCANCODE_TAB: return deliver(9, scan::kTab, shift);
     default: break;
   }
-  if (uint8_t scan = navigationScanCode(scancode, (shift & kNumLock) != 0)) {
-    return deliver(0, ctrl ? withCtrl(scan) : scan, shift);
+  if (uint8_t code = navigationScanCode(scancode, (shift & kNumLock) != 0)) {
+    return deliver(0, ctrl ? scan::withCtrl(code) : code, shift);
   }
-  if (uint8_t scan = functionKeyScanCode(scancode)) return deliver(0, scan, shift);
+  if (uint8_t code = functionKeyScanCode(scancode)) return deliver(0, code, shift);
   // Text input gives nothing while Ctrl is held, so Ctrl with a letter is read here, by the
   // letter that the layout puts on the key.
   if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z) return deliver(static_cast<uint8_t>(keycode - SDLK_a + 1), 0, shift);

@@ -7,11 +7,7 @@
 namespace testing_support {
 
 // The characters of a row as cp437 bytes, the frame's width from column 1.
-inline std::string rowText(const platform::Frame& frame, int row) {
-  std::string text;
-  for (int c = 1; c <= frame.width; ++c) text += static_cast<char>(frame.cell(row, c).character);
-  return text;
-}
+inline std::string rowText(const platform::Frame& frame, int row) { return platform::rowCodes(frame, row); }
 
 // The text without its trailing blanks.
 inline std::string trimmed(const std::string& text) {
