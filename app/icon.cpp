@@ -20,11 +20,12 @@ class DrawingPlatform : public platform::Platform {
  public:
   int64_t clockMicros() override { return clock_ += 1000; }
   void pollKeys(platform::KeySink&) override { clock_ += 1000; }
-  void idle() override {}
+  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t micros) override { clock_ += micros; }
   void present(const platform::Frame&) override {}
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override {}
   void soundEvent(const platform::SoundEvent&) override {}
+  void feedAudio(int64_t) override {}
   std::optional<int> quitRequested() override { return std::nullopt; }
 
  private:

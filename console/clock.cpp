@@ -1,5 +1,7 @@
 // The clock: seconds since midnight as the PC timer shows them, in ticks of 65536 periods of its
 // 1193182 Hz oscillator (about 18.2 a second), and waits measured on it, also across midnight.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "console/console.h"
@@ -11,20 +13,45 @@ constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 constexpr int64_t kOscillatorHz = 1193182;
 constexpr int64_t kPeriodsPerTick = 65536;
 constexpr int64_t kHundredthsPerSecond = 100;
-}  // namespace
 
-int64_t Console::clockHundredths() {
-  int64_t micros = host_.now() % kMicrosPerDay;
+int64_t hundredthsAt(int64_t clockMicros) {
+  int64_t micros = clockMicros % kMicrosPerDay;
   if (micros < 0) micros += kMicrosPerDay;
   const int64_t ticks = micros * kOscillatorHz / (kPeriodsPerTick * 1000000);
   return ticks * kPeriodsPerTick * kHundredthsPerSecond / kOscillatorHz;
 }
 
-float Console::timer() {
-  const int64_t hundredths = clockHundredths();
+float timerAt(int64_t clockMicros) {
   // One rounding to single, of the whole value: a sum of singles can miss it by a unit.
-  return static_cast<float>(static_cast<double>(hundredths) / kHundredthsPerSecond);
+  return static_cast<float>(static_cast<double>(hundredthsAt(clockMicros)) / kHundredthsPerSecond);
 }
+
+// Seconds from the timer reading `start` to the one at `clockMicros`, across midnight.
+double secondsSince(double start, int64_t clockMicros) {
+  const double now = timerAt(clockMicros);
+  double elapsed = now - start;
+  if (now < start) elapsed += 86400.0;  // midnight passed
+  return elapsed;
+}
+
+// The first clock time at or after `fromMicros` whose timer reading is `seconds` past `start`
+// (the time grows with the clock from there on, across midnight too).
+int64_t endOfWait(double start, double seconds, int64_t fromMicros) {
+  int64_t low = fromMicros;
+  int64_t high = fromMicros + static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) * 1e6)) + 200'000;
+  if (secondsSince(start, low) >= seconds) return low;
+  if (secondsSince(start, high) < seconds) return high;  // look again then
+  while (high - low > 1) {
+    const int64_t middle = low + (high - low) / 2;
+    (secondsSince(start, middle) >= seconds ? high : low) = middle;
+  }
+  return high;
+}
+}  // namespace
+
+int64_t Console::clockHundredths() { return hundredthsAt(host_.now()); }
+
+float Console::timer() { return timerAt(host_.now()); }
 
 std::string Console::timeOfDay() {
   const int64_t hundredths = clockHundredths();
@@ -39,15 +66,16 @@ std::string Console::timeOfDay() {
 }
 
 void Console::waitSeconds(double seconds) {
-  const double start = timer();
+  int64_t reading = host_.now();
+  const double start = timerAt(reading);
+  int64_t end = endOfWait(start, seconds, reading);
   for (;;) {
     host_.serviceBreak();
     host_.pump();
-    const double now = timer();
-    double elapsed = now - start;
-    if (now < start) elapsed += 86400.0;  // midnight passed
-    if (elapsed >= seconds) break;
-    host_.idle();
+    reading = host_.now();
+    if (secondsSince(start, reading) >= seconds) break;
+    if (end <= reading) end = endOfWait(start, seconds, reading);
+    host_.idle({end, true});
   }
 }
 

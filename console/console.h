@@ -46,6 +46,8 @@ class Console {
 
   // Keyboard: "" when no key waits; one character, or code 0 and the scan code.
   std::string inkey();
+  // Polls like inkey until a key comes (true; the key is taken) or the clock reaches `endMicros`.
+  bool waitKeyUntil(int64_t endMicros);
   void beep();
   void trapBreak(uint8_t shift, uint8_t scanCode, std::function<void()> handler);
 
@@ -86,6 +88,8 @@ class Console {
   void drawKeyBar();
   // Seconds since midnight in hundredths, advancing in ticks of the PC timer (about 18.2 a second).
   int64_t clockHundredths();
+  // inkey that tells the platform how its wait goes on when no key waits.
+  std::string inkey(const platform::Wait& wait);
 
   Host& host_;
   int foreground_ = 7;

@@ -25,19 +25,22 @@ class Host {
   // The display memory changed: the next poll presents it.
   void markDirty() { dirty_ = true; }
 
-  // The platform clock in microseconds; reading it also steps a clock-driven sound player.
+  // The platform clock in microseconds; reading it also steps the sound player up to it.
   int64_t now();
 
-  // One poll: presents a changed screen, takes the key presses that came, steps the sound player.
+  // One poll: presents a changed screen, takes the key presses that came, steps the sound player,
+  // hands the backend its sound and lets it refresh the display.
   // Throws ProgramEnd when the platform asks the program to end.
   void pump();
-  // Gives the rest of a poll that found nothing to the system.
-  void idle() { platform_.idle(); }
-  // An empty counting loop of `steps` steps (0.5 ms each, on any backend).
+  // Gives the rest of a poll that found nothing to the system, until `wait.untilMicros` at the
+  // latest and never past the sound player's next change (the backend must hear of the entry that
+  // starts then). A pass in which the break handler ran does not repeat the ones before.
+  void idle(platform::Wait wait = {});
+  // An empty counting loop of `steps` steps (0.5 ms each, on any backend); the sound plays on.
   void countSteps(int64_t steps);
 
   // Between two steps of the program: runs the break handler for a waiting press.
-  void serviceBreak() { keyboard_.serviceTrap(); }
+  void serviceBreak();
 
   Keyboard& keyboard() { return keyboard_; }
   SoundPlayer& player() { return player_; }
@@ -49,6 +52,7 @@ class Host {
   platform::Platform& platform_;
   platform::Frame frame_{};
   bool dirty_ = true;
+  bool breakServiced_ = false;  // the break handler ran since the last idle
   Keyboard keyboard_;
   SoundPlayer player_;
 };

@@ -5,16 +5,26 @@
 
 namespace console {
 
-std::string Console::inkey() {
+std::string Console::inkey() { return inkey({}); }
+
+std::string Console::inkey(const platform::Wait& wait) {
   host_.serviceBreak();  // a waiting break press is answered between two steps, here before the poll
   host_.pump();
   const std::optional<platform::KeyEvent> key = host_.keyboard().take();
   if (!key) {
-    host_.idle();
+    host_.idle(wait);
     return {};
   }
   if (key->character != 0) return std::string(1, static_cast<char>(key->character));
   return std::string{'\0', static_cast<char>(key->scanCode)};
+}
+
+bool Console::waitKeyUntil(int64_t endMicros) {
+  // Each pass reads the clock, then polls like inkey.
+  while (host_.now() < endMicros) {
+    if (!inkey({endMicros, true}).empty()) return true;
+  }
+  return false;
 }
 
 void Console::beep() {
@@ -22,7 +32,7 @@ void Console::beep() {
   while (!host_.player().idle()) {
     host_.pump();
     if (host_.player().idle()) break;
-    host_.idle();
+    host_.idle({platform::Wait::kNever, true});
   }
   host_.platform().soundEvent({platform::SoundEvent::Kind::Bell, 0, 0, host_.now()});
 }

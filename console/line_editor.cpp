@@ -57,7 +57,7 @@ platform::KeyEvent LineEditor::nextKey() {
   for (;;) {
     host.pump();
     if (std::optional<platform::KeyEvent> key = host.keyboard().take()) return *key;
-    host.idle();
+    host.idle({platform::Wait::kNever, true});
   }
 }
 

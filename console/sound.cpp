@@ -25,7 +25,7 @@ void Sound::waitFinishedQueued() {
   for (;;) {
     host_.pump();
     if (host_.player().finishedQueued()) break;
-    host_.idle();
+    host_.idle({platform::Wait::kNever, true});  // the player's next change ends it
   }
 }
 
@@ -38,7 +38,7 @@ void Sound::enqueue(const SoundEntry& entry) {
     const int64_t atMicros = player.idle() ? host_.now() : player.clockMicros();
     if (player.tryEnqueue(entry, atMicros)) return;
     host_.pump();
-    host_.idle();
+    host_.idle({platform::Wait::kNever, true});  // room comes at the player's next change
   }
 }
 

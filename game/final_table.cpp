@@ -88,10 +88,7 @@ void Game::showFinalTable() {
   // The wait lasts as long as its counting loop of kKeyWaitSteps steps on every backend: the
   // steps are paced by the clock, each pass polls the keyboard once, and a key ends it at once.
   console::Host& host = console_.host();
-  const int64_t end = host.now() + kKeyWaitSteps * console::Host::kMicrosPerCountStep;
-  while (host.now() < end) {
-    if (!console_.inkey().empty()) break;
-  }
+  console_.waitKeyUntil(host.now() + kKeyWaitSteps * console::Host::kMicrosPerCountStep);
 }
 
 void Game::drawAmountBox() {

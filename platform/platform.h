@@ -26,22 +26,28 @@ class KeySink {
   virtual void keyDown(const KeyEvent& key) = 0;
 };
 
-// The speaker's side of the sound player. A backend with an audio device calls stepUnit from its
-// audio callback once every 1/400 s of rendered sound (120 samples at 48 kHz).
-class SoundSource {
- public:
-  virtual ~SoundSource() = default;
-  // Starts the next unit of 1/400 s and returns the frequency that sounds during it (0: silence).
-  virtual int stepUnit() = 0;
-};
-
-// A sound entry as it starts playing, or the bell; for dumps and recordings.
+// A sound entry as it starts playing (a tone or a rest of `lengthUnits` units of 1/400 s), or the
+// bell. The console's sound player reports every entry at the moment it starts on the clock of
+// clockMicros(); entries that follow one another have `atMicros` exactly at the end of the one before.
 struct SoundEvent {
   enum class Kind : uint8_t { Tone, Rest, Bell };
   Kind kind = Kind::Tone;
   int frequencyHz = 0;
   int lengthUnits = 0;
   int64_t atMicros = 0;  // on the clock of clockMicros()
+};
+
+// What a wait that found nothing to do tells the backend about itself.
+struct Wait {
+  static constexpr int64_t kNever = INT64_MAX;
+  // The clock time (of clockMicros()) at which the waiting code must look again by itself: the end
+  // of a clock wait, or the next step of the sound player it waits on. kNever: only a key, an event
+  // or the end of the run can end the wait.
+  int64_t untilMicros = kNever;
+  // The waiting code's passes are alike until then: each one polls and reads the clock the same way
+  // and changes nothing but the time, until a key arrives or untilMicros comes. A virtual clock
+  // may pass over such passes in one step.
+  bool repeats = false;
 };
 
 class Platform {
@@ -55,8 +61,9 @@ class Platform {
   // One keyboard poll: delivers the key presses that arrived since the last poll.
   virtual void pollKeys(KeySink& sink) = 0;
 
-  // A poll found nothing to do: give the time to the system (a short event wait), never spin.
-  virtual void idle() = 0;
+  // A poll found nothing to do: give the time to the system until `wait.untilMicros` at the
+  // latest, or until something happens that the program must see; never spin.
+  virtual void idle(const Wait& wait) = 0;
 
   // Passes `micros` of time without spinning (empty counting loops).
   virtual void sleepMicros(int64_t micros) = 0;
@@ -64,12 +71,18 @@ class Platform {
   // The display memory has changed; show it when the display can.
   virtual void present(const Frame& frame) = 0;
 
-  // Hands over the sound player. Returns true when the backend steps it from its audio output;
-  // false when the console layer must step it from the clock.
-  virtual bool attachSound(SoundSource* source) = 0;
+  // Once a poll: shows what is due on the display (a change held back to the display's refresh
+  // pace, a turned blink or cursor phase, a window that lost its picture).
+  virtual void refreshDisplay() = 0;
 
-  // A sound entry started (clock-stepped players report every entry) or the bell rang.
+  // A sound entry started or the bell rang. The sound player lives in the console layer and runs
+  // on clockMicros(); a backend with a speaker plays what it is told here.
   virtual void soundEvent(const SoundEvent& event) = 0;
+
+  // The sound player has caught up with the clock up to `settledMicros`: every entry that starts by
+  // then has been reported. A backend with a speaker hands what it now knows to its output.
+  // Called once a poll, and during the console's long sleeps at every change of the player.
+  virtual void feedAudio(int64_t settledMicros) = 0;
 
   // Set once the program must end at once (window closed, signal, end of a script);
   // holds the exit status.

@@ -39,13 +39,14 @@ class PlayingPlatform : public platform::Platform {
     decide(sink);
     nextDecisionMicros_ = clock_ + uniform(100000, 1500000);
   }
-  void idle() override {}
+  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t micros) override { clock_ += micros; }
   void present(const platform::Frame& frame) override {
     frame_ = &frame;
     changed_ = true;
   }
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override {}
+  void feedAudio(int64_t) override {}
   void soundEvent(const platform::SoundEvent& event) override { tones += event.kind == platform::SoundEvent::Kind::Tone; }
   std::optional<int> quitRequested() override {
     if (inGame_ && clock_ - gameStartMicros_ > 2 * kMicrosPerHour) {

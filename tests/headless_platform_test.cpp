@@ -76,7 +76,7 @@ TEST(HeadlessClock, MovesOnlyByPollsReadingsAndSleeps) {
   platform::Platform& p = *rig.headless;
   EXPECT_EQ(p.clockMicros(), 23LL * 3600 * 1'000'000);  // starts at the given time of day
   EXPECT_EQ(p.clockMicros(), 23LL * 3600 * 1'000'000 + kMs);
-  p.idle();
+  p.idle({});
   p.sleepMicros(2'700'000);
   p.sleepMicros(-5);
   rig.headless->pollKeys(rig);

@@ -1,5 +1,5 @@
-// The speaker as samples: the player stepped by rendered samples, the square wave, its ramps and
-// the bell; and the whole path through SDL's disk audio driver.
+// The speaker as samples: the reported entries laid out as units, one unit every 120 rendered
+// samples, the square wave, its ramps and the bell; and the whole path through SDL's disk audio driver.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +18,9 @@
 #include "console/sound.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tone_renderer.h"
+#include "platform/sdl/tone_schedule.h"
 #include "platform/sdl/window_platform.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
@@ -28,10 +30,10 @@ constexpr int kFull = ToneRenderer::kAmplitude;
 constexpr int kRamp = ToneRenderer::kRampSamples;
 
 // Plays a list of units (a frequency each), then silence; counts the steps.
-class UnitList : public platform::SoundSource {
+class UnitList : public platform::sdl::UnitSource {
  public:
   explicit UnitList(std::vector<int> units) : units_(std::move(units)) {}
-  int stepUnit() override {
+  int nextUnit() override {
     const size_t step = steps++;
     return step < units_.size() ? units_[step] : 0;
   }
@@ -147,6 +149,56 @@ TEST(SdlToneRenderer, BellSoundsATenthOfASecondAt800Hz) {
   EXPECT_LE(std::abs(out[length - 1]), kFull / kRamp);
 }
 
+// The console's player reports its entries; laid out on the grid they keep exactly their units,
+// one after another without a gap; after silence an entry starts at the next unit.
+TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
+  struct Recorder : testing_support::TestPlatform {
+    void soundEvent(const platform::SoundEvent& event) override {
+      TestPlatform::soundEvent(event);
+      if (event.kind != platform::SoundEvent::Kind::Bell)
+        schedule.add(event.kind == platform::SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits,
+                     event.atMicros);
+    }
+    platform::sdl::ToneSchedule schedule;
+  } platform;
+  console::Host host(platform);
+  console::Sound sound(host);
+  ASSERT_TRUE(sound.tone(500, 0.5f));
+  ASSERT_TRUE(sound.tone(400, 0.15f));
+  ASSERT_TRUE(sound.play("l8g"));
+  while (!host.player().idle()) {
+    host.pump();
+    host.idle();
+  }
+  ASSERT_EQ(platform.sounds.size(), 4u);
+  const int64_t first = platform.sounds.front().atMicros;
+  platform::sdl::ToneSchedule& schedule = platform.schedule;
+  schedule.skipSilence(first - 1000);
+  EXPECT_FALSE(schedule.startsNext()) << "the grid stops short of the first entry";
+  EXPECT_EQ(schedule.gridMicros(), first - 1000);
+  EXPECT_EQ(schedule.nextUnit(), 0) << "the unit before the first entry is silent";
+  std::vector<int> heard;
+  while (schedule.nextUnitKnown(first)) heard.push_back(schedule.nextUnit());
+  EXPECT_EQ(heard, concat({units(500, 11), units(400, 3), units(1568, 87), units(0, 12)}));
+  EXPECT_FALSE(schedule.playing());
+  EXPECT_FALSE(schedule.nextUnitKnown(schedule.gridMicros() - 1))
+      << "silence past the last entry is settled only once the player has passed it";
+  EXPECT_TRUE(schedule.nextUnitKnown(schedule.gridMicros()));
+
+  // A tone after silence starts at the first unit at or after its time; the grid never runs
+  // back before what it already gave.
+  schedule.add(300, 2, schedule.gridMicros() + 10'000);
+  EXPECT_TRUE(schedule.nextUnitKnown(INT64_MIN)) << "a known entry settles the silence before it";
+  schedule.skipSilence(schedule.gridMicros() + 4000);
+  EXPECT_FALSE(schedule.startsNext());
+  EXPECT_EQ(schedule.nextUnit(), 0);  // 4, 6.5 and 9 ms past: before the tone
+  EXPECT_EQ(schedule.nextUnit(), 0);
+  EXPECT_EQ(schedule.nextUnit(), 0);
+  EXPECT_EQ(schedule.nextUnit(), 300);
+  EXPECT_EQ(schedule.nextUnit(), 300);
+  EXPECT_EQ(schedule.nextUnit(), 0);
+}
+
 std::vector<int16_t> readRaw(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -156,7 +208,7 @@ std::vector<int16_t> readRaw(const std::string& path) {
 }
 
 // Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, behind
-// no more than the few units the queue keeps ahead; tones queued back to back, as the sirens are, follow each other
+// one device buffer of silence; tones queued back to back, as the sirens are, follow each other
 // without a gap.
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // A name of this process's own: runs side by side must not share the file.
@@ -173,7 +225,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   {
     console::Host host(backend);
     console::Sound sound(host);
-    ASSERT_FALSE(host.player().clockDriven()) << "the disk driver did not open";
+    ASSERT_NE(backend.audio(), nullptr) << "the disk driver did not open";
     host.countSteps(200);  // 0.1 s of silence first
     const auto called = std::chrono::steady_clock::now();
     ASSERT_TRUE(sound.tone(1568, 24));
@@ -197,14 +249,11 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   }
   window.reset();  // closes the device and flushes the file
   // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,
-  // never asserted. What the program decides is asserted: the sound queued ahead of the tone's
-  // first sample: at most the device's buffer and the units kept beyond it, and one unit more for
-  // the one being topped up (a busy machine only lets the queue run lower).
+  // never asserted. What the program decides is asserted: after silence nothing is queued but the
+  // one device buffer of silence put ahead of the tone (the device may have taken it meanwhile).
   std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
               "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
-  const int mostAheadSamples = platform::sdl::AudioOutput::kDeviceSamples +
-                               (platform::sdl::AudioOutput::kAheadUnits + 1) * ToneRenderer::kSamplesPerUnit;
-  EXPECT_LE(aheadMs, mostAheadSamples * 1000.0 / ToneRenderer::kSampleRateHz);
+  EXPECT_LE(aheadMs, deviceMs);
 
   const std::vector<int16_t> samples = readRaw(file);
   const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };

@@ -94,14 +94,15 @@ class SceneRunner : public platform::Platform {
     }
     inner_.pollKeys(sink);
   }
-  void idle() override { inner_.idle(); }
+  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
   void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
   void present(const platform::Frame& frame) override {
     frame_ = &frame;
     inner_.present(frame);
   }
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const platform::SoundEvent&) override {}
+  void feedAudio(int64_t) override {}
   std::optional<int> quitRequested() override {
     if (next_ == scenes_.size()) return 0;
     if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(30)) return 1;

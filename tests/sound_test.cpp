@@ -2,12 +2,10 @@
 // default length carried between strings, refused calls, the full queue, and an audio-driven player.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -211,87 +209,6 @@ TEST_F(SoundTest, IllegalCallsAreRefusedWithoutSoundingOrChangingTheState) {
   EXPECT_TRUE(sound.tone(37, 0.1f));
   EXPECT_TRUE(sound.tone(32767, 0.1f));
   EXPECT_TRUE(sound.play("l64c64p64"));
-}
-
-// A backend with an audio device: the player is stepped once per unit from outside, here from
-// every idle poll, as an audio callback would step it beside the program.
-class AudioPlatform : public testing_support::TestPlatform {
- public:
-  bool attachSound(platform::SoundSource* source) override {
-    source_ = source;
-    return source != nullptr;
-  }
-  void idle() override {
-    if (stepOnIdle) step();
-  }
-  void step() { unitFrequencies.push_back(source_ ? source_->stepUnit() : 0); }
-  platform::SoundSource* source() const { return source_; }
-
-  std::vector<int> unitFrequencies;
-  bool stepOnIdle = true;
-
- private:
-  platform::SoundSource* source_ = nullptr;
-};
-
-std::vector<int> units(int count, int frequencyHz) { return std::vector<int>(static_cast<size_t>(count), frequencyHz); }
-
-TEST(AudioDrivenSound, EveryEntryLastsExactlyItsUnits) {
-  AudioPlatform platform;
-  {
-    console::Host host(platform);
-    console::Sound sound(host);
-    ASSERT_FALSE(host.player().clockDriven());
-    ASSERT_EQ(platform.source(), &host.player());
-
-    ASSERT_TRUE(sound.tone(500, 0.5f));
-    EXPECT_TRUE(platform.unitFrequencies.empty()) << "the first tone is queued and the call returns";
-    ASSERT_TRUE(sound.tone(400, 0.15f));
-    ASSERT_TRUE(sound.play("l8g"));
-    // After the tune the player is in its last unit; the next step finds the queue empty.
-    EXPECT_FALSE(host.player().idle());
-    platform.step();
-    EXPECT_TRUE(host.player().idle());
-
-    std::vector<int> expected = units(11, 500);
-    for (const auto& part : {units(3, 400), units(87, 1568), units(12, 0), units(1, 0)}) {
-      expected.insert(expected.end(), part.begin(), part.end());
-    }
-    EXPECT_EQ(platform.unitFrequencies, expected);
-    EXPECT_TRUE(platform.sounds.empty()) << "an audio-driven player reports nothing from the audio side";
-  }
-  EXPECT_EQ(platform.source(), nullptr) << "a player that is gone is handed back";
-}
-
-// A real audio thread stepping the player as fast as it can beside the program: gaps between entries
-// depend on the timing, but every entry keeps exactly its units and its order.
-TEST(AudioDrivenSound, ARealAudioThreadPlaysEveryEntryWhole) {
-  AudioPlatform platform;
-  platform.stepOnIdle = false;
-  console::Host host(platform);
-  console::Sound sound(host);
-  std::atomic<bool> stop = false;
-  std::vector<int> heard;
-  std::thread audio([&] {
-    while (!stop) heard.push_back(host.player().stepUnit());
-  });
-  ASSERT_TRUE(sound.tone(500, 0.5f));
-  ASSERT_TRUE(sound.tone(400, 0.15f));
-  ASSERT_TRUE(sound.play("l8g"));
-  while (!host.player().idle()) std::this_thread::yield();
-  stop = true;
-  audio.join();
-
-  std::vector<std::pair<int, int>> runs;  // frequency, units, for the sounding stretches
-  for (size_t i = 0; i < heard.size(); ++i) {
-    if (heard[i] == 0) continue;
-    if (i > 0 && heard[i - 1] == heard[i]) {
-      ++runs.back().second;
-    } else {
-      runs.push_back({heard[i], 1});
-    }
-  }
-  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{500, 11}, {400, 3}, {1568, 87}}));
 }
 
 }  // namespace

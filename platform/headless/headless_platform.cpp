@@ -187,7 +187,7 @@ void HeadlessPlatform::pollKeys(KeySink& sink) {
 }
 
 // Virtual time passes only through polls, clock readings and sleeps.
-void HeadlessPlatform::idle() {}
+void HeadlessPlatform::idle(const Wait&) {}
 
 void HeadlessPlatform::sleepMicros(int64_t micros) {
   if (micros > 0) impl_->clock = addSaturated(impl_->clock, micros);
@@ -199,8 +199,11 @@ void HeadlessPlatform::present(const Frame& frame) {
   ++impl_->presents;
 }
 
-// The console steps the sound player from the virtual clock.
-bool HeadlessPlatform::attachSound(SoundSource*) { return false; }
+// Nothing is shown but the dumps, which read the display memory as it stands.
+void HeadlessPlatform::refreshDisplay() {}
+
+// No audio output: the sound entries are only kept for the `sound` dump.
+void HeadlessPlatform::feedAudio(int64_t) {}
 
 void HeadlessPlatform::soundEvent(const SoundEvent& event) {
   if (impl_->soundWanted()) impl_->sounds.push_back(event);

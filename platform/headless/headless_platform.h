@@ -5,7 +5,7 @@
 //  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length.
 //  [X] Keys from the script, delivered at the first poll at or after their time.
 //  [X] Dumps: screen, attrs, pixels, png, sound, state; `until` on the screen's text.
-//  [ ] Audio output: the console steps the sound player from the clock and reports each entry.
+//  [X] Sound: the entries the console's sound player reports, for the `sound` dump; no audio output.
 // `until` searches the screen again only after present(), which the console calls whenever the
 // display memory changed.
 #include <cstdint>
@@ -37,11 +37,12 @@ class HeadlessPlatform : public Platform {
 
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle() override;
+  void idle(const Wait& wait) override;
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override;
-  bool attachSound(SoundSource* source) override;
+  void refreshDisplay() override;
   void soundEvent(const SoundEvent& event) override;
+  void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
 
   // Virtual time since the run began.

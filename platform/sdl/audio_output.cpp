@@ -7,12 +7,12 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<AudioOutput> AudioOutput::open(SoundSource* source) {
+std::unique_ptr<AudioOutput> AudioOutput::open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
     return nullptr;
   }
-  std::unique_ptr<AudioOutput> output(new AudioOutput(source));
+  std::unique_ptr<AudioOutput> output(new AudioOutput());
   SDL_AudioSpec wanted{};
   wanted.freq = ToneRenderer::kSampleRateHz;
   wanted.format = AUDIO_S16SYS;
@@ -27,7 +27,6 @@ std::unique_ptr<AudioOutput> AudioOutput::open(SoundSource* source) {
     return nullptr;
   }
   output->deviceSamples_ = std::max<int>(obtained.samples, 1);
-  output->feed(0);
   SDL_PauseAudioDevice(output->device_, 0);
   return output;
 }
@@ -39,34 +38,69 @@ AudioOutput::~AudioOutput() {
 
 int AudioOutput::queuedSamples() const { return static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(int16_t)); }
 
+void AudioOutput::play(const SoundEvent& event) {
+  if (event.kind == SoundEvent::Kind::Bell) {
+    if (!streaming_ && quiet()) schedule_.skipSilence(event.atMicros);
+    renderer_.ringBell();
+    return;
+  }
+  schedule_.add(event.kind == SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits, event.atMicros);
+}
+
 void AudioOutput::renderUnit() {
   const bool wasSounding = renderer_.sounding();
+  const int queued = queuedSamples();
   renderer_.render(unit_.data(), static_cast<int>(unit_.size()));
-  if (!wasSounding && renderer_.sounding()) lastOnset_ = Onset{std::chrono::steady_clock::now(), queuedSamples()};
+  if (!wasSounding && renderer_.sounding()) lastOnset_ = Onset{std::chrono::steady_clock::now(), queued};
   SDL_QueueAudio(device_, unit_.data(), static_cast<Uint32>(unit_.size() * sizeof(int16_t)));
 }
 
-void AudioOutput::feed(int soundingUnits) {
+void AudioOutput::feed(int64_t settledMicros) {
   constexpr int unit = ToneRenderer::kSamplesPerUnit;
+  settledMicros_ = std::max(settledMicros_, settledMicros);
+  settledMicros = settledMicros_;
+  if (!renderer_.silent() || schedule_.playing()) {
+    // Sounding: render on.
+  } else {
+    // Silence: pass over it, up to the next entry if it starts by then.
+    schedule_.skipSilence(settledMicros);
+    if (!schedule_.startsNext()) {
+      streaming_ = false;
+      return;
+    }
+  }
   int queued = queuedSamples();
-  // The device takes a buffer at its next turn; less than that queued plays a hole.
-  while (queued < deviceSamples_) {
+  if (!streaming_) {
+    // Sound after silence: one device buffer of silence first, so that the polls that follow keep
+    // ahead of the device.
+    streaming_ = true;
+    if (queued < deviceSamples_) {
+      const std::vector<int16_t> silence(static_cast<size_t>(deviceSamples_ - queued), 0);
+      SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(int16_t)));
+      queued = deviceSamples_;
+    }
+  }
+  const int ahead = refillSamples() + kAheadUnits * unit;
+  while (queued < ahead && schedule_.nextUnitKnown(settledMicros)) {
     renderUnit();
     queued += unit;
-  }
-  const int ahead = deviceSamples_ + kAheadUnits * unit;
-  for (int taken = 0; queued < ahead; queued += unit) {
-    if (renderer_.sounding() && taken++ >= soundingUnits) break;
-    renderUnit();
+    if (quiet()) {
+      // The last tone has ramped down and the bell is over.
+      streaming_ = false;
+      return;
+    }
   }
 }
 
-int64_t AudioOutput::microsUntilNeeded() const {
-  const int ahead = deviceSamples_ + kAheadUnits * ToneRenderer::kSamplesPerUnit;
+int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
+  if (!streaming_) return Wait::kNever;
+  if (!schedule_.nextUnitKnown(settledMicros_)) {
+    // The next unit is settled once the player has passed it.
+    return std::max<int64_t>(schedule_.gridMicros() - nowMicros, 0);
+  }
+  // When the queue is down to the device's next two buffers.
   const int queued = queuedSamples();
-  if (queued < ahead) return 0;
-  // The queue shrinks only when the device takes its next buffer.
-  return int64_t{queued - ahead + deviceSamples_} * 1000000 / ToneRenderer::kSampleRateHz;
+  return int64_t{std::max(queued - refillSamples(), 0)} * 1000000 / ToneRenderer::kSampleRateHz;
 }
 
 }  // namespace platform::sdl

@@ -1,13 +1,15 @@
 #pragma once
-// The SDL audio device: 48 kHz mono, a device buffer of 256 samples, fed from the program's own
-// thread through SDL's audio queue.
+// The SDL audio device: 48 kHz mono, a device buffer of 240 samples (two units), fed from the program's own
+// thread through SDL's audio queue with the entries the console's sound player reports.
 //
-// Why not SDL's callback: the callback renders a whole buffer (several units) at once, so the
-// player steps past the last unit of a tone before the program, which queues the next tone only
-// once the last unit has begun, has had a chance to look. Tones meant to follow each other without
-// a gap (the hoof beats, the sirens' 3-unit tones) then get a gap of up to a buffer. Fed from the
-// polls instead, the player takes one unit per poll while a tone sounds, and the program sees every
-// unit before the next is taken; the queue is kept a few units ahead of the device.
+// The player runs on the clock and reports each entry as it starts; an entry that follows another
+// is reported once the clock has reached its start, which can be a moment after the device would
+// need it. So the output stays a little behind the player: a tone that starts after silence is
+// queued behind one device buffer of silence, and from then on the output renders what is
+// certain (the entries known, and silence only where the player has passed) as the polls come.
+// An entry the player starts straight after another is thus rendered straight after it, and the
+// program's waits on the player keep step with what is heard, a device buffer ahead of it.
+// While nothing sounds nothing is queued: the device plays its empty queue as silence.
 #include <SDL2/SDL_audio.h>
 
 #include <chrono>
@@ -18,29 +20,30 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/tone_renderer.h"
+#include "platform/sdl/tone_schedule.h"
 
 namespace platform::sdl {
 
 class AudioOutput {
  public:
-  static constexpr int kDeviceSamples = 256;
-  // Kept queued beyond the device's next turn.
+  static constexpr int kDeviceSamples = 240;
+  // Certain sound is rendered this far beyond the refill level.
   static constexpr int kAheadUnits = 4;
 
   // Opens the device and starts it; nullptr, with the reason on standard error, when there is none.
-  static std::unique_ptr<AudioOutput> open(SoundSource* source);
+  static std::unique_ptr<AudioOutput> open();
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Tops the queue up. While a tone sounds it takes at most `soundingUnits` units (more only if the
-  // device would run dry): one from a keyboard poll, after which the program looks at the player;
-  // none from an idle wait, which a poll follows; any number in a sleep, which the program cannot
-  // look into anyway. Silence is filled up in one go.
-  void feed(int soundingUnits);
-  // How long the program may wait before the queue needs feeding.
-  int64_t microsUntilNeeded() const;
-  void ringBell() { renderer_.ringBell(); }
+  // An entry (tone or rest) as the player started it, or the bell.
+  void play(const SoundEvent& event);
+  // Tops the queue up with what is certain once the player has reported everything that starts by
+  // `settledMicros`.
+  void feed(int64_t settledMicros);
+  // How long after `nowMicros` (on the player's clock) the queue needs feeding again;
+  // Wait::kNever while nothing sounds.
+  int64_t microsUntilNeeded(int64_t nowMicros) const;
 
   // The last tone that began after silence: when its first unit was rendered, and how much sound
   // was queued before it then (for latency measurements).
@@ -52,13 +55,21 @@ class AudioOutput {
   int deviceSamples() const { return deviceSamples_; }
 
  private:
-  explicit AudioOutput(SoundSource* source) : renderer_(source) {}
+  AudioOutput() = default;
   int queuedSamples() const;
+  // The queue is topped up when it has fallen to two device buffers: the device takes one at a
+  // time, and the wake-up that refills it may come a little late.
+  int refillSamples() const { return 2 * deviceSamples_; }
   void renderUnit();
+  // Nothing plays or waits to play.
+  bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
 
-  ToneRenderer renderer_;
+  ToneSchedule schedule_;
+  ToneRenderer renderer_{&schedule_};
   SDL_AudioDeviceID device_ = 0;
   int deviceSamples_ = kDeviceSamples;
+  bool streaming_ = false;  // the queue is being kept topped up
+  int64_t settledMicros_ = 0;
   std::optional<Onset> lastOnset_;
   std::vector<int16_t> unit_ = std::vector<int16_t>(ToneRenderer::kSamplesPerUnit);
 };

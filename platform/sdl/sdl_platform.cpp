@@ -21,10 +21,8 @@ volatile std::sig_atomic_t signalled = 0;
 
 void onSignal(int) { signalled = 1; }
 
-// A poll that found nothing waits this long for an event.
-constexpr int64_t kIdleWaitMicros = 4000;
-// The longest event wait during a sleep, so that a signal ends it soon.
-constexpr int64_t kLongestWaitMicros = 20000;
+// The longest event wait, so that a signal ends it soon.
+constexpr int64_t kLongestWaitMicros = 50000;
 // Blinking cells alternate at about 2 Hz; the cursor twice as fast.
 constexpr int64_t kBlinkHalfMicros = 250000;
 constexpr int64_t kCursorHalfMicros = 125000;
@@ -63,6 +61,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<Window> window)
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
   SDL_StartTextInput();
+  audio_ = AudioOutput::open();
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -82,8 +81,6 @@ int64_t WindowPlatform::clockMicros() { return startOfDayMicros_ + elapsedMicros
 void WindowPlatform::pollKeys(KeySink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
-  if (audio_) audio_->feed(1);
-  refresh();
   while (!keys_.empty()) {
     const KeyEvent key = keys_.front();
     keys_.pop_front();
@@ -91,9 +88,11 @@ void WindowPlatform::pollKeys(KeySink& sink) {
   }
 }
 
-void WindowPlatform::idle() {
-  waitEvents(std::min({kIdleWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
-  if (audio_) audio_->feed(0);
+void WindowPlatform::idle(const Wait& wait) {
+  const int64_t now = clockMicros();
+  const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - now;
+  // Waking before the deadline would only find the wait not yet over: round the millisecond up.
+  waitEvents(std::min({untilWait + 999, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
 }
 
 void WindowPlatform::sleepMicros(int64_t micros) {
@@ -107,7 +106,8 @@ void WindowPlatform::sleepMicros(int64_t micros) {
       break;
     }
     waitEvents(std::min({left, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
-    if (audio_) audio_->feed(1 << 20);
+    // The console sleeps only while its sound player does not change: what it reported stays all.
+    if (audio_) audio_->feed(settledMicros_);
   }
 }
 
@@ -199,19 +199,20 @@ void WindowPlatform::present(const Frame& frame) {
   refresh();
 }
 
-bool WindowPlatform::attachSound(SoundSource* source) {
-  // Closing the device first waits for a callback in progress: the old source is never reached again.
-  audio_.reset();
-  if (source == nullptr) return false;
-  audio_ = AudioOutput::open(source);
-  return audio_ != nullptr;
-}
+void WindowPlatform::refreshDisplay() { refresh(); }
 
 void WindowPlatform::soundEvent(const SoundEvent& event) {
-  if (event.kind == SoundEvent::Kind::Bell && audio_) audio_->ringBell();
+  if (audio_) audio_->play(event);
 }
 
-int64_t WindowPlatform::microsUntilAudio() const { return audio_ ? audio_->microsUntilNeeded() : kLongestWaitMicros; }
+void WindowPlatform::feedAudio(int64_t settledMicros) {
+  settledMicros_ = settledMicros;
+  if (audio_) audio_->feed(settledMicros);
+}
+
+int64_t WindowPlatform::microsUntilAudio() {
+  return audio_ ? std::min(audio_->microsUntilNeeded(clockMicros()), kLongestWaitMicros) : kLongestWaitMicros;
+}
 
 bool WindowPlatform::quitting() const { return quit_ || signalled != 0; }
 

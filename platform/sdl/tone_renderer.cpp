@@ -16,14 +16,9 @@ double advance(double phase, int frequencyHz) {
 }  // namespace
 
 void ToneRenderer::render(int16_t* out, int count) {
-  const int requests = bellRequests_.load(std::memory_order_relaxed);
-  if (requests != bellRequestsSeen_) {
-    bellRequestsSeen_ = requests;
-    bellSamplesLeft_ = kBellSamples;
-  }
   for (int i = 0; i < count; ++i) {
     if (samplesLeftInUnit_ == 0) {
-      int frequency = source_ ? source_->stepUnit() : 0;
+      int frequency = source_ ? source_->nextUnit() : 0;
       frequencyHz_ = frequency > kHighestFrequencyHz ? 0 : frequency;
       samplesLeftInUnit_ = kSamplesPerUnit;
     }

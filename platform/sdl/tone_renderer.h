@@ -1,12 +1,17 @@
 #pragma once
-// The speaker as samples: steps the sound player once every unit of rendered sound and renders a
-// square wave at the unit's frequency, plus the bell. No SDL here, so it runs in tests as is.
-#include <atomic>
+// The speaker as samples: takes the frequency of each unit of sound from a UnitSource once every
+// 120 samples and renders a square wave at it, plus the bell. No SDL here, so it runs in tests as is.
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace platform::sdl {
+
+// Where the renderer takes its units from.
+class UnitSource {
+ public:
+  virtual ~UnitSource() = default;
+  // The frequency of the next unit of 1/400 s (0: silence).
+  virtual int nextUnit() = 0;
+};
 
 class ToneRenderer {
  public:
@@ -21,25 +26,27 @@ class ToneRenderer {
   static constexpr int kHighestFrequencyHz = 20000;
 
   // `source` may be null: the speaker then stays silent apart from the bell.
-  explicit ToneRenderer(SoundSource* source) : source_(source) {}
+  explicit ToneRenderer(UnitSource* source) : source_(source) {}
 
   // Renders `count` mono samples.
   void render(int16_t* out, int count);
   // The last unit rendered had a tone.
   bool sounding() const { return frequencyHz_ != 0; }
+  // Nothing comes out: no tone, no ramp, no bell.
+  bool silent() const { return gain_ == 0 && frequencyHz_ == 0 && bellSamplesLeft_ == 0; }
+  // At a unit's boundary: the next sample rendered takes a new unit from the source.
+  bool atUnitStart() const { return samplesLeftInUnit_ == 0; }
 
-  // Rings the bell (from any thread); a bell rung while one sounds starts it again.
-  void ringBell() { bellRequests_.fetch_add(1, std::memory_order_relaxed); }
+  // Rings the bell from the next sample on; a bell rung while one sounds starts it again.
+  void ringBell() { bellSamplesLeft_ = kBellSamples; }
 
  private:
-  SoundSource* source_;
+  UnitSource* source_;
   int samplesLeftInUnit_ = 0;
   int frequencyHz_ = 0;  // the unit's frequency (0: silence)
   int wavePhaseHz_ = 0;  // the frequency the wave runs at; kept through a ramp down
   double phase_ = 0;     // 0-1, continuous across tones
   int gain_ = 0;         // 0 to kRampSamples
-  std::atomic<int> bellRequests_{0};
-  int bellRequestsSeen_ = 0;
   int bellSamplesLeft_ = 0;
   double bellPhase_ = 0;
 };

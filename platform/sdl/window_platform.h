@@ -4,9 +4,10 @@
 //      cursor count as changes), at most once per display refresh; Alt+Enter toggles fullscreen.
 //  [x] Keyboard: text input as code page 437, control and scan-code keys, shift state, Ctrl+Pause
 //      and Ctrl+Scroll Lock as Break, key repeat as a held key.
-//  [x] Sound: the player stepped by rendered samples (120 a unit), fed from the polls so that
-//      tones queued back to back follow without a gap; square wave, the bell.
-//  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue.
+//  [x] Sound: the entries the console's player reports, rendered from the polls a device buffer
+//      behind it so that tones queued back to back follow without a gap; square wave, the bell.
+//  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue until
+//      the waiting code's deadline, the next blink or cursor phase, the next audio refill or an event.
 //  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once.
 #include <chrono>
 #include <cstdint>
@@ -33,11 +34,12 @@ class WindowPlatform : public Platform {
 
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle() override;
+  void idle(const Wait& wait) override;
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override;
-  bool attachSound(SoundSource* source) override;
+  void refreshDisplay() override;
   void soundEvent(const SoundEvent& event) override;
+  void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
 
   // Shows the frame now, composed with the given blink and cursor phases, whatever the refresh
@@ -56,11 +58,12 @@ class WindowPlatform : public Platform {
   void refresh();
   // How long the event wait may last before refresh has something to do.
   int64_t microsUntilRefresh() const;
-  int64_t microsUntilAudio() const;
+  int64_t microsUntilAudio();
   bool quitting() const;
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<AudioOutput> audio_;
+  int64_t settledMicros_ = 0;  // the sound player has reported everything that starts by then
   Clock::time_point start_;
   int64_t startOfDayMicros_ = 0;
   std::deque<KeyEvent> keys_;

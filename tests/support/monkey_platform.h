@@ -26,14 +26,15 @@ class MonkeyPlatform : public platform::Platform {
       nextKeyAt_ += std::uniform_int_distribution<int64_t>(1000, 400000)(random_);
     }
   }
-  void idle() override {}
+  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t micros) override { clock_ += micros; }
   void present(const platform::Frame& frame) override {
     const bool graphics = frame.mode == platform::ScreenMode::Graphics;
     races += graphics && !onGraphics_;  // every race is drawn on the graphics screen
     onGraphics_ = graphics;
   }
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override {}
+  void feedAudio(int64_t) override {}
   void soundEvent(const platform::SoundEvent&) override {}
   std::optional<int> quitRequested() override {
     if (clock_ - start_ > budget_) {

@@ -31,7 +31,7 @@ class TestPlatform : public platform::Platform {
     }
     if (onPoll) onPoll();
   }
-  void idle() override {}
+  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t micros) override {
     if (onSleep) onSleep(micros);
     clock_ += micros;
@@ -40,7 +40,8 @@ class TestPlatform : public platform::Platform {
     ++presents;
     if (onPresent) onPresent(frame);
   }
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override {}
+  void feedAudio(int64_t) override {}
   void soundEvent(const platform::SoundEvent& event) override { sounds.push_back(event); }
   std::optional<int> quitRequested() override {
     if (quitWhenKeysUsed && keys_.empty()) return 0;

@@ -1,0 +1,46 @@
+#pragma once
+// The sound entries the console's player reported, laid out as units on a grid of 1/400 s for the
+// renderer. Entries that follow one another in the player follow one another here without a gap;
+// an entry that starts after silence starts at the first unit of the grid at or after its time.
+// No SDL here, so it runs in tests as is.
+#include <cstdint>
+#include <deque>
+
+#include "platform/sdl/tone_renderer.h"
+
+namespace platform::sdl {
+
+class ToneSchedule : public UnitSource {
+ public:
+  static constexpr int64_t kMicrosPerUnit = 2500;
+
+  // An entry as the player started it (in the order they start; a rest has frequency 0).
+  void add(int frequencyHz, int lengthUnits, int64_t atMicros);
+  // Whether the next unit is already certain when the player has reported everything that starts by
+  // `settledMicros`: an entry covers it, the next entry is known, or the player has passed it.
+  bool nextUnitKnown(int64_t settledMicros) const;
+  // An entry is being rendered.
+  bool playing() const { return unitsLeft_ > 0; }
+  // The next entry starts at the next unit.
+  bool startsNext() const { return !entries_.empty() && entries_.front().atMicros <= gridMicros_; }
+  // With no entry being rendered: moves the grid over silence up to `settledMicros`, or up to the
+  // next entry's time if that comes first.
+  void skipSilence(int64_t settledMicros);
+  // The time of the next unit on the player's clock.
+  int64_t gridMicros() const { return gridMicros_; }
+
+  int nextUnit() override;
+
+ private:
+  struct Entry {
+    int frequencyHz;
+    int lengthUnits;
+    int64_t atMicros;
+  };
+  std::deque<Entry> entries_;  // reported, not yet begun
+  int frequencyHz_ = 0;
+  int unitsLeft_ = 0;  // of the entry being rendered
+  int64_t gridMicros_ = 0;
+};
+
+}  // namespace platform::sdl
