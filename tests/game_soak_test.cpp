@@ -16,6 +16,7 @@
 #include "app/run.h"
 #include "game/game.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
@@ -23,37 +24,36 @@ constexpr int64_t kMicrosPerHour = 3600LL * 1000000;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kEnter = 13;
 
-// A platform that plays: it looks at the screen it is shown and types what a careless player would.
-class PlayingPlatform : public platform::Platform {
+// The tests' platform with a player: it looks at the screen it is shown and types what a careless
+// player would.
+class PlayingPlatform : public testing_support::TestPlatform {
  public:
-  PlayingPlatform(uint32_t seed, int targetGames) : random_(seed), targetGames_(targetGames) {}
+  PlayingPlatform(uint32_t seed, int targetGames)
+      : TestPlatform(15LL * kMicrosPerHour), random_(seed), targetGames_(targetGames) {}
 
-  int64_t clockMicros() override { return clock_ += 1000; }
   void pollKeys(platform::KeySink& sink) override {
-    clock_ += 1000;
+    TestPlatform::pollKeys(sink);
     if (state_) checkAlways();
     if (!frame_) return;
     if (changed_) observe();
     changed_ = false;
-    if (clock_ < nextDecisionMicros_) return;
+    if (now() < nextDecisionMicros_) return;
     decide(sink);
-    nextDecisionMicros_ = clock_ + uniform(100000, 1500000);
+    nextDecisionMicros_ = now() + uniform(100000, 1500000);
   }
-  void idle(const platform::Wait&) override {}
-  void sleepMicros(int64_t micros) override { clock_ += micros; }
   void present(const platform::Frame& frame) override {
+    TestPlatform::present(frame);
     frame_ = &frame;
     changed_ = true;
   }
-  void refreshDisplay() override {}
-  void feedAudio(int64_t) override {}
+  // Hours of sound: counted, not kept.
   void soundEvent(const platform::SoundEvent& event) override { tones += event.kind == platform::SoundEvent::Kind::Tone; }
   std::optional<int> quitRequested() override {
-    if (inGame_ && clock_ - gameStartMicros_ > 2 * kMicrosPerHour) {
+    if (inGame_ && now() - gameStartMicros_ > 2 * kMicrosPerHour) {
       stuck = true;
       return 0;
     }
-    return std::nullopt;
+    return TestPlatform::quitRequested();
   }
 
   void watch(const game::GameState& state) { state_ = &state; }
@@ -70,7 +70,7 @@ class PlayingPlatform : public platform::Platform {
       } else {
         ++zeroPlayerEndings;
       }
-      longestGameMicros = std::max(longestGameMicros, clock_ - gameStartMicros_);
+      longestGameMicros = std::max(longestGameMicros, now() - gameStartMicros_);
     }
     inGame_ = sawGameOver_ = sawTable_ = sawBanner_ = false;
   }
@@ -79,7 +79,6 @@ class PlayingPlatform : public platform::Platform {
   int64_t keysSent = 0, tones = 0, negativeCash = 0, badSound = 0;
   int64_t longestGameMicros = 0;
   bool stuck = false;
-  int64_t now() const { return clock_; }
 
  private:
   std::string row(int r) const { return testing_support::rowText(*frame_, r); }
@@ -99,7 +98,7 @@ class PlayingPlatform : public platform::Platform {
     if (frame_->mode != platform::ScreenMode::Text) return;
     if (!inGame_ && frame_->cursorVisible && row(frame_->cursorRow).find("Quanti giocatori") != std::string::npos) {
       inGame_ = true;
-      gameStartMicros_ = clock_;
+      gameStartMicros_ = now();
     }
     if (!inGame_) return;
     if (frame_->width == 40 && shows("DATEVI ALL'EPICA")) sawGameOver_ = true;
@@ -224,7 +223,6 @@ class PlayingPlatform : public platform::Platform {
 
   std::mt19937 random_;
   int targetGames_;
-  int64_t clock_ = 15LL * kMicrosPerHour;
   int64_t nextDecisionMicros_ = 0;
   const platform::Frame* frame_ = nullptr;
   const game::GameState* state_ = nullptr;

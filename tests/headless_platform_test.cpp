@@ -189,6 +189,22 @@ TEST(HeadlessSchedule, EndOfScriptAndQuit) {
   EXPECT_EQ(bare.quitRequested(), 0);
 }
 
+// The clock alone, which the tests' platforms are built on: the same clock, no key, no output,
+// and no end of the run from the backend however long it polls.
+TEST(HeadlessSchedule, ClockOnlyNeverEndsTheRun) {
+  HeadlessPlatform clock(kNoon);
+  Rig sink("");
+  EXPECT_EQ(clock.clockMicros(), kNoon);
+  for (int i = 0; i < 100000; ++i) {
+    clock.pollKeys(sink);
+    ASSERT_EQ(clock.quitRequested(), std::nullopt) << "poll " << i;
+  }
+  clock.sleepMicros(5'000'000);
+  clock.sleepMicros(-1);
+  EXPECT_EQ(clock.elapsedMicros(), 1 * kMs + 100000 * kMs + 5'000'000);
+  EXPECT_TRUE(sink.keys.empty());
+}
+
 TEST(HeadlessDumps, ScreenShowsGlyphsAtTheFullWidth) {
   Rig rig("screen\n");
   rig.frame.width = 40;

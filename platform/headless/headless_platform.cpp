@@ -19,6 +19,12 @@ namespace {
 constexpr int64_t kMicrosPerPoll = 1000;
 constexpr int64_t kMicrosPerClockReading = 1000;
 
+// A stream with no buffer: what goes in is dropped.
+std::ostream& nowhere() {
+  static std::ostream stream(nullptr);
+  return stream;
+}
+
 int64_t addSaturated(int64_t a, int64_t b) {
   if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
   return a + b;
@@ -45,6 +51,7 @@ struct HeadlessPlatform::Impl {
   size_t next = 0;                 // the next command of the script
   int64_t dueMicros = 0;           // when it is due, as time since the run began
   std::optional<int> status;
+  bool clockOnly = false;  // no script at all: the run is never ended from here
   uint64_t presents = 0;  // how often the display memory was presented (it changed)
   // The `until` last looked at, and at which present: the screen is searched again only after a change.
   size_t untilSearched = SIZE_MAX;
@@ -171,6 +178,11 @@ HeadlessPlatform::HeadlessPlatform(std::shared_ptr<const Script> script, int64_t
                                    std::ostream& err)
     : impl_(std::make_unique<Impl>(std::move(script), startOfDayMicros, out, err)) {}
 
+HeadlessPlatform::HeadlessPlatform(int64_t startOfDayMicros)
+    : impl_(std::make_unique<Impl>(nullptr, startOfDayMicros, nowhere(), nowhere())) {
+  impl_->clockOnly = true;
+}
+
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 void HeadlessPlatform::setStateProvider(std::function<std::string()> provider) { impl_->stateProvider = std::move(provider); }
@@ -183,7 +195,7 @@ int64_t HeadlessPlatform::clockMicros() {
 
 void HeadlessPlatform::pollKeys(KeySink& sink) {
   impl_->clock += kMicrosPerPoll;
-  if (!impl_->status) impl_->run(sink);
+  if (!impl_->clockOnly && !impl_->status) impl_->run(sink);
 }
 
 // Virtual time passes only through polls, clock readings and sleeps.

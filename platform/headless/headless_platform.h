@@ -1,7 +1,8 @@
 #pragma once
 // The deterministic headless backend: a virtual clock, keys from a script, screen, sound and
-// state dumps on an output stream. The program's --headless mode, the example scripts' golden
-// runs and the whole-program tests run on it.
+// state dumps on an output stream. The program's --headless mode runs on it, and so does every
+// test but the window's own: the scripted ones directly, the others on the tests' platform built
+// on its clock (tests/support/test_platform.h).
 //  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length.
 //  [X] Keys from the script, delivered at the first poll at or after their time.
 //  [X] Dumps: screen, attrs, pixels, png, sound, state; `until` on the screen's text.
@@ -30,6 +31,9 @@ class HeadlessPlatform : public Platform {
   // `startOfDayMicros`: the virtual clock's start, microseconds after midnight.
   HeadlessPlatform(std::shared_ptr<const Script> script, int64_t startOfDayMicros, std::ostream& out,
                    std::ostream& err);
+  // The virtual clock alone, with no script: no key comes, nothing is written, and the run never
+  // ends by itself. The tests' platforms are built on it and bring their own keys and ending.
+  explicit HeadlessPlatform(int64_t startOfDayMicros);
   ~HeadlessPlatform() override;
 
   // Supplies the `state` command's lines (name=value), set by the program that runs the game.

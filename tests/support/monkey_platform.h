@@ -1,50 +1,42 @@
 #pragma once
-// A platform that types at random: a seeded stream of keys of every kind, in bursts and alone, on a
-// virtual clock that may start anywhere in the day. It asks the program to end once its budget of
-// virtual time is spent, and counts that as an overrun.
+// The tests' platform typed at by a monkey: a seeded stream of keys of every kind, in bursts and
+// alone, on a virtual clock that may start anywhere in the day. It asks the program to end once its
+// budget of virtual time is spent, and counts that as an overrun.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <random>
 
-#include "platform/platform.h"
+#include "tests/support/test_platform.h"
 
 namespace testing_support {
 
-class MonkeyPlatform : public platform::Platform {
+class MonkeyPlatform : public TestPlatform {
  public:
   MonkeyPlatform(uint32_t seed, int64_t startOfDayMicros, int64_t budgetMicros)
-      : random_(seed), clock_(startOfDayMicros), start_(startOfDayMicros), budget_(budgetMicros) {
-    nextKeyAt_ = clock_;
-  }
+      : TestPlatform(startOfDayMicros), random_(seed), budget_(budgetMicros) {}
 
-  int64_t clockMicros() override { return clock_ += 1000; }
   void pollKeys(platform::KeySink& sink) override {
-    clock_ += 1000;
-    while (clock_ >= nextKeyAt_) {
+    TestPlatform::pollKeys(sink);
+    while (elapsedMicros() >= nextKeyAfter_) {
       emitBurst(sink);
-      nextKeyAt_ += std::uniform_int_distribution<int64_t>(1000, 400000)(random_);
+      nextKeyAfter_ += std::uniform_int_distribution<int64_t>(1000, 400000)(random_);
     }
   }
-  void idle(const platform::Wait&) override {}
-  void sleepMicros(int64_t micros) override { clock_ += micros; }
   void present(const platform::Frame& frame) override {
+    TestPlatform::present(frame);
     const bool graphics = frame.mode == platform::ScreenMode::Graphics;
     races += graphics && !onGraphics_;  // every race is drawn on the graphics screen
     onGraphics_ = graphics;
   }
-  void refreshDisplay() override {}
-  void feedAudio(int64_t) override {}
-  void soundEvent(const platform::SoundEvent&) override {}
+  void soundEvent(const platform::SoundEvent&) override {}  // runs of hours: nothing kept
   std::optional<int> quitRequested() override {
-    if (clock_ - start_ > budget_) {
+    if (elapsedMicros() > budget_) {
       overran = true;
       return 0;
     }
-    return std::nullopt;
+    return TestPlatform::quitRequested();
   }
 
-  int64_t elapsedMicros() const { return clock_ - start_; }
   int64_t keysSent = 0;
   int races = 0;
   bool overran = false;
@@ -93,10 +85,8 @@ class MonkeyPlatform : public platform::Platform {
   }
 
   std::mt19937 random_;
-  int64_t clock_;
-  int64_t start_;
   int64_t budget_;
-  int64_t nextKeyAt_;
+  int64_t nextKeyAfter_ = 0;  // virtual time since the start
   bool onGraphics_ = false;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// A small in-memory platform for unit tests of the console layer: a virtual clock that advances
-// 1 ms per clock reading and per key poll, keys queued by the test, and the sound events recorded.
-// Tests that need to look at the program between two steps set one of the on... hooks.
+// The tests' platform: the headless backend's virtual clock (1 ms per clock reading and per key
+// poll, sleeps passing their full length) with keys queued by the test, every sound event
+// recorded, and hooks to look at the program between two steps. The soak tests' players derive
+// from it and bring their own keys.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,51 +10,48 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 
 namespace testing_support {
 
-class TestPlatform : public platform::Platform {
+class TestPlatform : public platform::headless::HeadlessPlatform {
  public:
-  explicit TestPlatform(int64_t startOfDayMicros = 12LL * 3600 * 1000000) : clock_(startOfDayMicros) {}
+  explicit TestPlatform(int64_t startOfDayMicros = 12LL * 3600 * 1000000)
+      : HeadlessPlatform(startOfDayMicros), start_(startOfDayMicros) {}
 
-  int64_t clockMicros() override {
-    int64_t now = clock_;
-    clock_ += 1000;
-    return now;
-  }
   void pollKeys(platform::KeySink& sink) override {
     ++polls;
-    clock_ += 1000;
-    while (!keys_.empty() && keys_.front().first <= clock_) {
+    HeadlessPlatform::pollKeys(sink);
+    while (!keys_.empty() && keys_.front().first <= now()) {
       sink.keyDown(keys_.front().second);
       keys_.pop_front();
     }
     if (onPoll) onPoll();
   }
-  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t micros) override {
     if (onSleep) onSleep(micros);
-    clock_ += micros;
+    HeadlessPlatform::sleepMicros(micros);
   }
   void present(const platform::Frame& frame) override {
     ++presents;
+    HeadlessPlatform::present(frame);
     if (onPresent) onPresent(frame);
   }
-  void refreshDisplay() override {}
-  void feedAudio(int64_t) override {}
   void soundEvent(const platform::SoundEvent& event) override { sounds.push_back(event); }
   std::optional<int> quitRequested() override {
     if (quitWhenKeysUsed && keys_.empty()) return 0;
-    return std::nullopt;
+    return HeadlessPlatform::quitRequested();
   }
 
   // Queues a key press delivered at the first poll at or after `afterMicros` from now.
-  void press(platform::KeyEvent key, int64_t afterMicros = 0) { keys_.emplace_back(clock_ + afterMicros, key); }
+  void press(platform::KeyEvent key, int64_t afterMicros = 0) { keys_.emplace_back(now() + afterMicros, key); }
   void pressCharacter(uint8_t character, uint8_t shift = 0) { press({character, 0, shift}); }
   void pressScan(uint8_t scanCode, uint8_t shift = 0) { press({0, scanCode, shift}); }
-  void advance(int64_t micros) { clock_ += micros; }
-  int64_t now() const { return clock_; }
+  // Lets virtual time pass without a sleep (the onSleep hook does not see it).
+  void advance(int64_t micros) { HeadlessPlatform::sleepMicros(micros); }
+  // The clock as clockMicros() will read it next, without reading it.
+  int64_t now() const { return start_ + elapsedMicros(); }
   size_t keysLeft() const { return keys_.size(); }
 
   // The bell events among the sounds.
@@ -72,7 +70,7 @@ class TestPlatform : public platform::Platform {
   std::function<void(const platform::Frame&)> onPresent;  // at every presented screen
 
  private:
-  int64_t clock_;
+  int64_t start_;
   std::deque<std::pair<int64_t, platform::KeyEvent>> keys_;
 };
 
