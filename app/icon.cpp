@@ -1,7 +1,6 @@
 #include "app/icon.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,27 +9,11 @@
 #include "console/host.h"
 #include "console/sound.h"
 #include "game/game.h"
+#include "platform/headless/headless_platform.h"
 
 namespace app {
 
 namespace {
-
-// Runs the game's drawing without a display: a clock that moves 1 ms at every reading, no keys.
-class DrawingPlatform : public platform::Platform {
- public:
-  int64_t clockMicros() override { return clock_ += 1000; }
-  void pollKeys(platform::KeySink&) override { clock_ += 1000; }
-  void idle(const platform::Wait&) override {}
-  void sleepMicros(int64_t micros) override { clock_ += micros; }
-  void present(const platform::Frame&) override {}
-  void refreshDisplay() override {}
-  void soundEvent(const platform::SoundEvent&) override {}
-  void feedAudio(int64_t) override {}
-  std::optional<int> quitRequested() override { return std::nullopt; }
-
- private:
-  int64_t clock_ = 12LL * 3600 * 1'000'000;
-};
 
 constexpr int kLaneHeight = 40;  // the race course's lanes, one horse each
 constexpr int kLane = 1;         // the second horse: nothing else is drawn near it at the start
@@ -38,7 +21,8 @@ constexpr int kRunnerColour = 2;
 
 // The course as the race begins: the game's own start-up and course, the horses at the start.
 platform::Frame drawStart() {
-  DrawingPlatform platform;
+  // The headless backend's clock alone: no display, no keys, no script.
+  platform::headless::HeadlessPlatform platform(12LL * 3600 * 1'000'000);
   console::Host host(platform);
   console::Console console(host);
   console::Graphics graphics(console);
