@@ -18,8 +18,10 @@
 
 namespace {
 
+#if ZR_HAS_WINDOW
 // The window's icon: the same picture as the installed icons, at a size task bars scale down well.
 constexpr int kWindowIconPixels = 64;
+#endif
 
 // Reads the whole script; "-" or no file is standard input.
 bool readScript(const std::optional<std::string>& path, std::string& text) {
