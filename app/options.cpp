@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -61,12 +62,88 @@ std::string usageText() {
          "66 unreadable script file, 70 internal error\n";
 }
 
+namespace {
+
+// Which runs an option belongs to.
+enum class Scope : uint8_t { Both, Window, Headless };
+
+struct OptionSpec {
+  std::string_view name;
+  Scope scope;
+  bool takesValue;
+  // Puts the option into `options`; an error message when its value is bad.
+  std::optional<std::string> (*apply)(Options& options, const std::string& value);
+};
+
+std::optional<std::string> wholeNumber(const std::string& value, int low, int high, int& out) {
+  int number = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < low || number > high) {
+    return "\"" + value + "\" is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  }
+  out = number;
+  return std::nullopt;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", Scope::Both, false,
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Help;
+       return std::nullopt;
+     }},
+    {"--version", Scope::Both, false,
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Version;
+       return std::nullopt;
+     }},
+    {"--headless", Scope::Headless, false,
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Headless;
+       return std::nullopt;
+     }},
+    {"--scale", Scope::Window, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       if (auto error = wholeNumber(value, 1, 16, o.scale)) return "--scale: " + *error;
+       return std::nullopt;
+     }},
+    {"--fullscreen", Scope::Window, false,
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.fullscreen = true;
+       return std::nullopt;
+     }},
+    {"--no-aspect", Scope::Window, false,
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.aspectCorrection = false;
+       return std::nullopt;
+     }},
+    {"--script", Scope::Headless, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       if (value.empty()) return std::string("--script needs a file name");
+       o.scriptPath = value;
+       return std::nullopt;
+     }},
+    {"--clock", Scope::Headless, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       auto clock = parseClock(value);
+       if (!clock) return "--clock: \"" + value + "\" is not a time of day HH:MM:SS.hh";
+       o.clockMicros = *clock;
+       return std::nullopt;
+     }},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 OptionsResult parseOptions(const std::vector<std::string>& arguments) {
   OptionsResult result;
   Options options;
-  bool headless = false;
-  std::string windowOption;    // the first window-only option given
-  std::string headlessOption;  // the first headless-only option given
+  std::vector<const OptionSpec*> given;
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -79,54 +156,31 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    bool takesValue = name == "--scale" || name == "--script" || name == "--clock";
-    if (takesValue && !value) {
+    const OptionSpec* spec = findOption(name);
+    if (spec == nullptr) {
+      if (name.rfind("-", 0) == 0) return fail("unknown option " + name);
+      return fail("unexpected argument \"" + name + "\"");
+    }
+    if (spec->takesValue && !value) {
       if (i + 1 >= arguments.size()) return fail("option " + name + " needs a value");
       value = arguments[++i];
     }
-    if (!takesValue && value) return fail("option " + name + " takes no value");
-
-    if (name == "--help") {
-      options.action = Options::Action::Help;
+    if (!spec->takesValue && value) return fail("option " + name + " takes no value");
+    if (std::find(given.begin(), given.end(), spec) != given.end()) return fail("option " + name + " given twice");
+    given.push_back(spec);
+    if (auto error = spec->apply(options, value.value_or(""))) return fail(*error);
+    // --help and --version answer at once, whatever else the line holds.
+    if (options.action == Options::Action::Help || options.action == Options::Action::Version) {
       result.options = options;
       return result;
-    } else if (name == "--version") {
-      options.action = Options::Action::Version;
-      result.options = options;
-      return result;
-    } else if (name == "--headless") {
-      headless = true;
-    } else if (name == "--scale") {
-      int scale = 0;
-      auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), scale);
-      if (error != std::errc() || end != value->data() + value->size() || scale < 1 || scale > 16)
-        return fail("--scale: \"" + *value + "\" is not a whole number from 1 to 16");
-      options.scale = scale;
-      if (windowOption.empty()) windowOption = name;
-    } else if (name == "--fullscreen") {
-      options.fullscreen = true;
-      if (windowOption.empty()) windowOption = name;
-    } else if (name == "--no-aspect") {
-      options.aspectCorrection = false;
-      if (windowOption.empty()) windowOption = name;
-    } else if (name == "--script") {
-      if (value->empty()) return fail("--script needs a file name");
-      options.scriptPath = *value;
-      if (headlessOption.empty()) headlessOption = name;
-    } else if (name == "--clock") {
-      auto clock = parseClock(*value);
-      if (!clock) return fail("--clock: \"" + *value + "\" is not a time of day HH:MM:SS.hh");
-      options.clockMicros = *clock;
-      if (headlessOption.empty()) headlessOption = name;
-    } else if (name.rfind("-", 0) == 0) {
-      return fail("unknown option " + name);
-    } else {
-      return fail("unexpected argument \"" + name + "\"");
     }
   }
-  if (headless && !windowOption.empty()) return fail(windowOption + " applies to the window, not to --headless");
-  if (!headless && !headlessOption.empty()) return fail(headlessOption + " needs --headless");
-  options.action = headless ? Options::Action::Headless : Options::Action::Window;
+  const bool headless = options.action == Options::Action::Headless;
+  for (const OptionSpec* spec : given) {
+    const std::string name(spec->name);
+    if (headless && spec->scope == Scope::Window) return fail(name + " applies to the window, not to --headless");
+    if (!headless && spec->scope == Scope::Headless) return fail(name + " needs --headless");
+  }
   result.options = options;
   return result;
 }

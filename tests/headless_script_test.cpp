@@ -265,6 +265,13 @@ TEST(CommandLine, Options) {
       {{"--headless", "--scale", "2"}, "applies to the window"},
       {{"--script", "x"}, "needs --headless"},
       {{"--fullscreen=yes"}, "takes no value"},
+      // An option given twice is refused whether or not the values agree.
+      {{"--scale", "2", "--scale", "3"}, "--scale given twice"},
+      {{"--scale=2", "--scale", "2"}, "--scale given twice"},
+      {{"--fullscreen", "--no-aspect", "--fullscreen"}, "--fullscreen given twice"},
+      {{"--headless", "--headless"}, "--headless given twice"},
+      {{"--headless", "--clock", "01:00:00", "--clock=02:00:00"}, "--clock given twice"},
+      {{"--headless", "--script", "a", "--script", "b"}, "--script given twice"},
   };
   for (const Bad& b : bad) {
     auto result = parse(b.arguments);

@@ -34,11 +34,15 @@ constexpr const char* kWindowClass = "zelto-race";
 bool openDisplay() {
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
-  const char* requested = std::getenv("SDL_VIDEODRIVER");
-  const bool chosen = requested != nullptr && *requested != '\0';
-  // Without an X or Wayland display only the console's own display is worth a try; asking the
-  // Wayland client for a socket that is not there only prints noise.
-  if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  const bool chosen = named("SDL_VIDEODRIVER");
+  // Only the display that the environment names is tried: asking the Wayland client library for a
+  // socket that is not there prints a line of its own on standard error. Without an X or Wayland
+  // display (an empty variable names none) only the console's own display is worth a try.
+  if (!chosen && !named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, named("DISPLAY") ? "x11" : "KMSDRM");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zelto-race: no display available (%s); run with --headless to play without a window\n",
                  SDL_GetError());

@@ -49,6 +49,7 @@ check scale       64 "scale.*try --help"          "" -- --scale big
 check no-value    64 "needs a value.*try --help"  "" -- --headless --script
 check clock       64 "clock.*try --help"          "" -- --headless --clock 24:00:00.00
 check mixed       64 "applies to the window"      "" -- --headless --fullscreen
+check twice       64 "option --scale given twice.*try --help" "" -- --scale 2 --scale 3
 check missing     66 "cannot read script"         "" -- --headless --script "$work/none.txt"
 check directory   66 "cannot read script"         "" -- --headless --script "$work/dir"
 if [[ $(id -u) -ne 0 ]]; then
@@ -70,6 +71,10 @@ check good-stdin  0  ""                           $'screen\n' -- --headless --sc
 # No display: one line that names --headless, status 1.
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 limit=20 check no-display 1 "--headless" "" --
+# An empty DISPLAY names no display either; nothing else speaks up (no Wayland client looking
+# for its runtime folder).
+DISPLAY= limit=20 check empty-display 1 "--headless" "" --
+DISPLAY= XDG_RUNTIME_DIR= limit=20 check empty-runtime-dir 1 "--headless" "" --
 
 echo "$passed passed, $failures failed"
 [[ $failures -eq 0 ]]
