@@ -18,6 +18,7 @@ int runGame(platform::Platform& platform, const std::function<void(game::Game&)>
     game.run();
     return 0;
   } catch (const console::ProgramEnd& end) {
+    if (end.lastScreenStays) host.showLastScreen();
     return end.status;
   }
 }

@@ -36,6 +36,14 @@ void Host::serviceBreak() {
   breakServiced_ = true;
 }
 
+void Host::showLastScreen() {
+  if (dirty_) {
+    dirty_ = false;
+    platform_.present(frame_);
+  }
+  platform_.showLastScreen(kLastScreenMicros);
+}
+
 void Host::countSteps(int64_t steps) {
   if (steps <= 0) return;
   pump();

@@ -12,6 +12,8 @@ namespace console {
 // Thrown to end the program at once (Ctrl+C in a line input, a closed window, the end of a script).
 struct ProgramEnd {
   int status = 0;
+  // The screen as it stands is the program's last word (Ctrl+C's "*Break*"): see showLastScreen.
+  bool lastScreenStays = false;
 };
 
 class Host {
@@ -32,6 +34,10 @@ class Host {
   // hands the backend its sound and lets it refresh the display.
   // Throws ProgramEnd when the platform asks the program to end.
   void pump();
+  // The program is ending on this screen: presents it and lets the player read it (up to
+  // kLastScreenMicros, less when a key goes down or the window is closed).
+  void showLastScreen();
+  static constexpr int64_t kLastScreenMicros = 3'000'000;
   // Gives the rest of a poll that found nothing to the system, until `wait.untilMicros` at the
   // latest and never past the sound player's next change (the backend must hear of the entry that
   // starts then). A pass in which the break handler ran does not repeat the ones before.

@@ -237,7 +237,7 @@ void LineEditor::breakProgram() {
   frame_.cursorVisible = false;
   console_.write("*Break*");
   console_.newline();
-  throw ProgramEnd{0};
+  throw ProgramEnd{0, true};
 }
 
 LineEditor::Place LineEditor::placeOf(size_t index) const {

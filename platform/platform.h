@@ -87,6 +87,11 @@ class Platform {
   // Set once the program must end at once (window closed, signal, end of a script);
   // holds the exit status.
   virtual std::optional<int> quitRequested() = 0;
+
+  // The program ends on a screen that the player should read ("*Break*"), presented just before:
+  // a display keeps showing it, silent, until a key goes down, the player asks to close, or
+  // `micros` have passed. A backend that shows nothing returns at once.
+  virtual void showLastScreen(int64_t micros) { (void)micros; }
 };
 
 }  // namespace platform

@@ -127,6 +127,7 @@ void WindowPlatform::handle(const SDL_Event& event) {
       quit_ = true;
       break;
     case SDL_KEYDOWN: {
+      if (!event.key.repeat) ++keyPresses_;
       lastKeyMod_ = event.key.keysym.mod;
       const KeyMapping mapping = mapKeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
       if (mapping.action == KeyMapping::Action::Deliver) {
@@ -222,6 +223,18 @@ std::optional<int> WindowPlatform::quitRequested() {
     return 0;
   }
   return std::nullopt;
+}
+
+void WindowPlatform::showLastScreen(int64_t micros) {
+  audio_.reset();
+  const uint64_t pressesBefore = keyPresses_;
+  const int64_t deadline = elapsedMicros() + micros;
+  // Blocks on the event queue; the display is refreshed as in any wait (an expose, a resize).
+  for (int64_t left = micros; left > 0 && !quitting() && keyPresses_ == pressesBefore;
+       left = deadline - elapsedMicros()) {
+    waitEvents(std::max<int64_t>(std::min({left, kLongestWaitMicros, microsUntilRefresh()}), 1000));
+  }
+  keys_.clear();
 }
 
 picture::Image WindowPlatform::capture(bool blinkVisible, bool cursorVisible) {

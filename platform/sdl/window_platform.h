@@ -8,7 +8,8 @@
 //      behind it so that tones queued back to back follow without a gap; square wave, the bell.
 //  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue until
 //      the waiting code's deadline, the next blink or cursor phase, the next audio refill or an event.
-//  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once.
+//  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once. A last screen
+//      ("*Break*") stays until a key, the close button, a signal or its time.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,7 @@ class WindowPlatform : public Platform {
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
+  void showLastScreen(int64_t micros) override;
 
   // Shows the frame now, composed with the given blink and cursor phases, whatever the refresh
   // pace, and reads back the window's drawable.
@@ -68,6 +70,7 @@ class WindowPlatform : public Platform {
   int64_t startOfDayMicros_ = 0;
   std::deque<KeyEvent> keys_;
   uint16_t lastKeyMod_ = 0;  // the modifiers of the key whose text may follow
+  uint64_t keyPresses_ = 0;  // keys gone down (not repeats), whatever they mean
   bool quit_ = false;
 
   const Frame* frame_ = nullptr;

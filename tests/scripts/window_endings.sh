@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Ending the real program in an X server: closing the window (WM_DELETE_WINDOW) at the title, in a
 # line input and during the race, and SIGTERM and SIGINT, each end it with status 0 within a
-# fraction of a second; without a display it says so in one line naming --headless, status 1.
+# fraction of a second, and so does Esc in the main menu; Ctrl+C in a line input leaves its
+# "*Break*" screen in view until a key, the close button or 3 s, then status 0; without a display it
+# says so in one line naming --headless, status 1.
 # Usage: window_endings.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$(realpath "$1")
@@ -73,5 +75,54 @@ start_game sigint
 sleep 1
 echo -n "at the title: "
 end_by_signal INT $limit || failed=1
+
+start_game esc
+sleep 0.5
+press space
+sleep 0.5
+sent=$(date +%s.%N)
+press Escape
+echo -n "in the main menu: "
+ended_within "$sent" $limit "Esc" || failed=1
+
+# Ctrl+C at the players' prompt. The headless picture of the same prompt with "*Break*" typed into
+# it is the screen that must stay, but for the cursor that follows the typed text.
+mkdir -p "$work/ref"
+cat >"$work/ref/break.script" <<SCRIPT
+until "Premi un tasto per iniziare."
+key space
+until "per le istruzioni"
+key 2
+until "Quanti giocatori"
+type *Break*
+png $work/ref/break.png
+screen
+quit
+SCRIPT
+cursor=$("$program" --headless --script "$work/ref/break.script" | sed -n 's/.*cursor=\([0-9]*\),\([0-9]*\).*/\1 \2/p')
+read -r row column <<<"$cursor"
+cursor_cell="$(((column - 1) * 8)),$(((row - 1) * 16)),8,16"
+to_prompt() {
+  sleep 0.5
+  press space
+  sleep 0.3
+  press 2
+  sleep 0.5
+}
+for ending in time key close; do
+  start_game "break-$ending"
+  to_prompt
+  sent=$(date +%s.%N)
+  press ctrl+c
+  sleep 1
+  kill -0 "$game_pid" 2>/dev/null || { echo "Ctrl+C: the window did not stay" >&2; failed=1; }
+  echo -n "after Ctrl+C: "
+  screen_matches "$work/ref/break.png" 1 "$cursor_cell" || failed=1
+  case $ending in
+    time) echo -n "after Ctrl+C, left alone: "; ended_within "$sent" 4500 "3 s after Ctrl+C" 2900 || failed=1 ;;
+    key) sent=$(date +%s.%N); press space; echo -n "after Ctrl+C, a key: "; ended_within "$sent" $limit "a key" || failed=1 ;;
+    close) echo -n "after Ctrl+C, the close button: "; close_window $limit || failed=1 ;;
+  esac
+done
 
 exit "$failed"

@@ -94,13 +94,15 @@ press() { xdotool key --delay 60 "$@"; }
 # type_text TEXT: typed as characters (xdotool's plain mode keeps accented letters).
 type_text() { xdotool type --delay 60 "$1"; }
 
-# screen_matches REFERENCE [ASPECT]: screenshots the window until it shows the reference picture
-# (up to 6 s: the screen may still be changing, and the cursor blinks).
+# screen_matches REFERENCE [ASPECT [X,Y,W,H]]: screenshots the window until it shows the reference
+# picture, but for the rectangle of picture pixels given (up to 6 s: the screen may still be
+# changing, and the cursor blinks).
 screen_matches() {
   local reference=$1 aspect=${2:-1} i result=""
+  local except=(${3:+"$3"})
   for i in $(seq 30); do
     import -window "$wid" "$work/shot.png" 2>/dev/null || true
-    if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect"); then
+    if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect" "${except[@]}"); then
       echo "$(basename "$reference"): matches ($result)"
       return 0
     fi
@@ -121,6 +123,18 @@ close_window() {
   ended=$(date +%s.%N)
   game_pid=""
   finish_check "closing the window" "$status" "$sent" "$ended" "$limit"
+}
+
+# ended_within FROM LIMIT_MS WHAT [AT_LEAST_MS]: the game ends with status 0 within LIMIT_MS of the
+# wall-clock time FROM (seconds), and not before AT_LEAST_MS.
+ended_within() {
+  local from=$1 limit=$2 what=$3 least=${4:-0} status=0 ended ms
+  wait "$game_pid" || status=$?
+  ended=$(date +%s.%N)
+  game_pid=""
+  finish_check "$what" "$status" "$from" "$ended" "$limit" || return 1
+  ms=$("$python" -c "print(round(($ended - $from) * 1000))")
+  ((ms >= least)) || { echo "$what: ended after $ms ms, before $least" >&2; return 1; }
 }
 
 # end_by_signal SIGNAL LIMIT_MS
