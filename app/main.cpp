@@ -11,7 +11,11 @@
 #include "app/headless_run.h"
 #include "app/icon.h"
 #include "app/options.h"
+#include "app/recording_files.h"
 #include "app/run.h"
+#include "platform/record/recording_file.h"
+#include "platform/record/recording_platform.h"
+#include "platform/record/replay_platform.h"
 #if ZR_HAS_WINDOW
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -54,6 +58,92 @@ bool readScript(const std::optional<std::string>& path, std::string& text) {
   return true;
 }
 
+// Opens the file of --record; on a failure one line and false.
+bool openRecording(const std::string& path, platform::record::RecordingFile& file) {
+  std::string why;
+  if (file.open(path, why)) return true;
+  std::cerr << "zelto-race: cannot record to " << path << ": " << why << '\n';
+  return false;
+}
+
+// Renames the finished recording into place; a failure turns the run's status into 6.
+int finishRecording(platform::record::RecordingFile& file, int status) {
+  std::string why;
+  if (file.finish(why)) return status;
+  std::cerr << "zelto-race: the recording was not saved: " << why << '\n';
+  return app::kExitRecordFailed;
+}
+
+int runHeadlessMode(const app::Options& options) {
+  if (options.replayPath) {
+    int status = 0;
+    auto recording = app::loadRecording(*options.replayPath, std::cerr, status);
+    if (!recording) return status;
+    // A replay needs no script; one given may dump what it likes by time.
+    std::string script;
+    if (options.scriptPath && !readScript(options.scriptPath, script)) return app::kExitNoInput;
+    return app::runHeadlessReplay(script, std::move(*recording), *options.replayPath, std::cout, std::cerr);
+  }
+  std::string script;
+  if (!readScript(options.scriptPath, script)) return app::kExitNoInput;
+  if (!options.recordPath) return app::runHeadless(script, options.clockMicros, std::cout, std::cerr);
+  platform::record::RecordingFile file;
+  if (!openRecording(*options.recordPath, file)) return app::kExitRecordFailed;
+  const auto* stop = app::catchStopSignals();
+  int status = app::kExitInternal;
+  try {
+    status = app::runHeadlessRecorded(
+        script, options.clockMicros, [&file](std::span<const uint8_t> bytes) { file.write(bytes); }, std::cout,
+        std::cerr, stop);
+  } catch (...) {
+    finishRecording(file, status);
+    throw;
+  }
+  return finishRecording(file, status);
+}
+
+#if ZR_HAS_WINDOW
+int runWindow(const app::Options& options) {
+  std::optional<platform::record::Recording> recording;
+  if (options.replayPath) {
+    int status = 0;
+    recording = app::loadRecording(*options.replayPath, std::cerr, status);
+    if (!recording) return status;
+  }
+  platform::record::RecordingFile file;
+  if (options.recordPath && !openRecording(*options.recordPath, file)) return app::kExitRecordFailed;
+  platform::sdl::WindowOptions window;
+  window.scale = options.scale;
+  window.fullscreen = options.fullscreen;
+  window.aspectCorrection = options.aspectCorrection;
+  const picture::Image icon = app::iconImage(kWindowIconPixels);
+  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window, &icon);
+  if (!platform) return app::kExitNoWindow;
+  if (recording) {
+    platform::record::ReplayPlatform replay(*platform, std::move(*recording), *options.replayPath, std::cerr);
+    return app::runGame(replay, {}, [&replay](game::Game& game, int status) {
+      return replay.finish(status, game.stateText());
+    });
+  }
+  if (!options.recordPath) return app::runGame(*platform);
+  platform::record::RecordingPlatform recorder(
+      *platform, [&file](std::span<const uint8_t> bytes) { file.write(bytes); }, ZR_VERSION);
+  int status = app::kExitInternal;
+  try {
+    status = app::runGame(recorder, {}, [&recorder](game::Game& game, int ended) {
+      recorder.finish(ended, game.stateText());
+      return ended;
+    });
+  } catch (...) {
+    recorder.finish(app::kExitInternal, "");
+    finishRecording(file, status);
+    throw;
+  }
+  platform.reset();  // the window closes before the file is renamed
+  return finishRecording(file, status);
+}
+#endif
+
 int runProgram(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   app::OptionsResult parsed = app::parseOptions(arguments);
@@ -69,23 +159,13 @@ int runProgram(int argc, char** argv) {
     case app::Options::Action::Version:
       std::cout << "zelto-race " ZR_VERSION "\n";
       return app::kExitOk;
-    case app::Options::Action::Headless: {
-      std::string script;
-      if (!readScript(options.scriptPath, script)) return app::kExitNoInput;
-      return app::runHeadless(script, options.clockMicros, std::cout, std::cerr);
-    }
+    case app::Options::Action::Headless:
+      return runHeadlessMode(options);
     case app::Options::Action::Window:
       break;
   }
 #if ZR_HAS_WINDOW
-  platform::sdl::WindowOptions window;
-  window.scale = options.scale;
-  window.fullscreen = options.fullscreen;
-  window.aspectCorrection = options.aspectCorrection;
-  const picture::Image icon = app::iconImage(kWindowIconPixels);
-  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window, &icon);
-  if (!platform) return app::kExitNoWindow;
-  return app::runGame(*platform);
+  return runWindow(options);
 #else
   std::cerr << "zelto-race: this build has no window; run it with --headless\n";
   return app::kExitNoWindow;

@@ -46,8 +46,9 @@ std::optional<int64_t> parseClock(std::string_view text) {
 }
 
 std::string usageText() {
-  return "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect]\n"
-         "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh]\n"
+  return "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--record FILE | --replay FILE]\n"
+         "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh] [--record FILE]\n"
+         "       zelto-race --headless --replay FILE [--script FILE]\n"
          "       zelto-race --help | --version\n"
          "\n"
          "  --scale N        window scale 1-16 (default: the largest that fits the desktop)\n"
@@ -56,10 +57,15 @@ std::string usageText() {
          "  --headless       no window: virtual clock, keys from a script, dumps on standard output\n"
          "  --script FILE    the script (default: standard input)\n"
          "  --clock TIME     time of day at start, HH:MM:SS.hh (default 12:00:00.00)\n"
+         "  --record FILE    write every key, clock reading and quit request of the run to FILE\n"
+         "  --replay FILE    play a recording back: in the window in real time (Esc ends it),\n"
+         "                   headless on the virtual clock with the script's dumps by time\n"
          "\n"
          "exit status: 0 done, 1 no window could be opened, 2 malformed script line,\n"
-         "3 an until timed out, 5 a png could not be written, 64 bad command line,\n"
-         "66 unreadable script file, 70 internal error\n";
+         "3 an until timed out, 5 a png could not be written, 6 the recording could not be\n"
+         "written, 10 not a recording, 11 a newer recording format, 12 a truncated recording,\n"
+         "13 a corrupted recording, 14 the replay went another way than the recorded run,\n"
+         "64 bad command line, 66 unreadable script or recording, 70 internal error\n";
 }
 
 namespace {
@@ -129,6 +135,18 @@ constexpr OptionSpec kOptions[] = {
        o.clockMicros = *clock;
        return std::nullopt;
      }},
+    {"--record", Scope::Both, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       if (value.empty()) return std::string("--record needs a file name");
+       o.recordPath = value;
+       return std::nullopt;
+     }},
+    {"--replay", Scope::Both, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       if (value.empty()) return std::string("--replay needs a file name");
+       o.replayPath = value;
+       return std::nullopt;
+     }},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -175,6 +193,9 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
+  if (options.recordPath && options.replayPath) return fail("--record and --replay do not go together");
+  if (options.replayPath && std::find(given.begin(), given.end(), findOption("--clock")) != given.end())
+    return fail("--clock does not go with --replay: the recording holds its clock");
   const bool headless = options.action == Options::Action::Headless;
   for (const OptionSpec* spec : given) {
     const std::string name(spec->name);

@@ -16,6 +16,12 @@ enum ExitStatus : int {
   kExitOk = 0,
   kExitNoWindow = 1,
   kExitScriptError = 2,
+  kExitRecordFailed = 6,           // the recording could not be written
+  kExitRecordingForeign = 10,      // --replay: not a recording
+  kExitRecordingTooNew = 11,       // --replay: a newer format version
+  kExitRecordingTruncated = 12,    // --replay: the file ends too soon
+  kExitRecordingCorrupted = 13,    // --replay: a checksum or an entry is wrong
+  kExitReplayDiverged = 14,        // --replay: the game went another way than the recorded run
   kExitUsage = 64,
   kExitNoInput = 66,
   kExitInternal = 70,
@@ -31,6 +37,9 @@ struct Options {
   // Headless.
   std::optional<std::string> scriptPath;  // none: standard input
   int64_t clockMicros = kDefaultClockMicros;
+  // Either.
+  std::optional<std::string> recordPath;  // --record FILE
+  std::optional<std::string> replayPath;  // --replay FILE
 };
 
 struct OptionsResult {

@@ -7,20 +7,22 @@
 
 namespace app {
 
-int runGame(platform::Platform& platform, const std::function<void(game::Game&)>& configure) {
+int runGame(platform::Platform& platform, const std::function<void(game::Game&)>& configure,
+            const std::function<int(game::Game&, int)>& atEnd) {
   console::Host host(platform);
   console::Console console(host);
   console::Graphics graphics(console);
   console::Sound sound(host);
   game::Game game(console, graphics, sound);
   if (configure) configure(game);
+  int status = 0;
   try {
     game.run();
-    return 0;
   } catch (const console::ProgramEnd& end) {
     if (end.lastScreenStays) host.showLastScreen();
-    return end.status;
+    status = end.status;
   }
+  return atEnd ? atEnd(game, status) : status;
 }
 
 }  // namespace app

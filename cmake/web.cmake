@@ -54,10 +54,14 @@ file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
 add_library(headless STATIC ${ZR_HEADLESS_SOURCES})
 target_link_libraries(headless PUBLIC picture png_writer)
 
+file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
+add_library(recording STATIC ${ZR_RECORD_SOURCES})
+target_include_directories(recording PUBLIC ${CMAKE_SOURCE_DIR})
+
 file(GLOB ZR_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM ZR_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 add_library(app STATIC ${ZR_APP_SOURCES})
-target_link_libraries(app PUBLIC game headless)
+target_link_libraries(app PUBLIC game headless recording)
 target_compile_definitions(app PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HAS_WINDOW=0)
 
 # The headless mode under node, on the real file system, as the native program runs it. It never

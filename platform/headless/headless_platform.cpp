@@ -52,6 +52,7 @@ struct HeadlessPlatform::Impl {
   int64_t dueMicros = 0;           // when it is due, as time since the run began
   std::optional<int> status;
   bool clockOnly = false;  // no script at all: the run is never ended from here
+  bool following = false;  // the clock is set from outside (replays)
   uint64_t presents = 0;  // how often the display memory was presented (it changed)
   // The `until` last looked at, and at which present: the screen is searched again only after a change.
   size_t untilSearched = SIZE_MAX;
@@ -170,7 +171,7 @@ struct HeadlessPlatform::Impl {
       }
       ++next;
     }
-    if (dueMicros <= elapsed()) status = 0;
+    if (dueMicros <= elapsed() && !following) status = 0;
   }
 };
 
@@ -189,12 +190,12 @@ void HeadlessPlatform::setStateProvider(std::function<std::string()> provider) {
 
 int64_t HeadlessPlatform::clockMicros() {
   int64_t now = impl_->clock;
-  impl_->clock += kMicrosPerClockReading;
+  if (!impl_->following) impl_->clock += kMicrosPerClockReading;
   return now;
 }
 
 void HeadlessPlatform::pollKeys(KeySink& sink) {
-  impl_->clock += kMicrosPerPoll;
+  if (!impl_->following) impl_->clock += kMicrosPerPoll;
   if (!impl_->clockOnly && !impl_->status) impl_->run(sink);
 }
 
@@ -202,7 +203,7 @@ void HeadlessPlatform::pollKeys(KeySink& sink) {
 void HeadlessPlatform::idle(const Wait&) {}
 
 void HeadlessPlatform::sleepMicros(int64_t micros) {
-  if (micros > 0) impl_->clock = addSaturated(impl_->clock, micros);
+  if (micros > 0 && !impl_->following) impl_->clock = addSaturated(impl_->clock, micros);
 }
 
 // The display memory stays where it is, so remembering it is enough.
@@ -224,5 +225,26 @@ void HeadlessPlatform::soundEvent(const SoundEvent& event) {
 std::optional<int> HeadlessPlatform::quitRequested() { return impl_->status; }
 
 int64_t HeadlessPlatform::elapsedMicros() const { return impl_->elapsed(); }
+
+void HeadlessPlatform::followClock(int64_t micros) {
+  impl_->following = true;
+  impl_->clock = micros;
+}
+
+void HeadlessPlatform::runRemaining() {
+  Impl& run = *impl_;
+  for (; !run.status && run.next < run.commandCount(); ++run.next) {
+    const Command& command = run.script->commands[run.next];
+    if (command.kind == Command::Kind::Wait || command.kind == Command::Kind::Key) continue;
+    if (command.kind == Command::Kind::Quit) break;
+    if (command.kind == Command::Kind::Until) {
+      if (command.untilCodes && run.screenContains(*command.untilCodes)) continue;
+      run.err << "zelto-race: until \"" << command.text << "\": not on the last screen" << run.where(command) << '\n';
+      run.status = 3;
+      break;
+    }
+    if (!run.output(command)) break;
+  }
+}
 
 }  // namespace platform::headless

@@ -52,6 +52,13 @@ class HeadlessPlatform : public Platform {
   // Virtual time since the run began.
   int64_t elapsedMicros() const;
 
+  // For replays: from now on the clock is set from outside, to each moment the program reaches;
+  // polls and readings no longer move it, and the end of the script no longer ends the run.
+  void followClock(int64_t micros);
+  // For replays that end before their script: the commands left run now, on the last screen, as
+  // if their time had come (waits pass at once; an `until` looks at the screen once).
+  void runRemaining();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

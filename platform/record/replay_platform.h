@@ -1,0 +1,74 @@
+#pragma once
+// Plays a recording back: a platform that gives the program the recorded answers (clock readings,
+// keys, quit requests) in the order it asks for them, over any backend that shows and plays what
+// the program does.
+//  [X] Real time (the window): each clock reading waits until as much time has passed on the
+//      backend's clock as in the recorded run; the backend's keys do not reach the program, its
+//      Esc or a quit request (window closed, signal) ends the replay.
+//  [X] Virtual time (headless): the backend follows the recorded clock through `followClock`,
+//      with no waiting at all.
+//  [X] A program that asks for something other than what the recording holds next (another
+//      program, another version) stops with one line naming the entry and exit status
+//      kExitDiverged; so does a run that ends anywhere else or in another state.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/record/recording_format.h"
+
+namespace platform::record {
+
+inline constexpr int kExitDiverged = 14;
+
+class ReplayPlatform : public Platform {
+ public:
+  // `name` is the recording's file name for messages. With `followClock`, time is virtual: the
+  // backend is told every moment the program reaches, before anything else happens then.
+  ReplayPlatform(Platform& inner, Recording recording, std::string name, std::ostream& err,
+                 std::function<void(int64_t)> followClock = {});
+
+  int64_t clockMicros() override;
+  void pollKeys(KeySink& sink) override;
+  void idle() override;
+  void sleepMicros(int64_t micros) override;
+  void present(const Frame& frame) override { inner_.present(frame); }
+  bool attachSound(SoundSource* source) override;
+  void soundEvent(const SoundEvent& event) override;
+  std::optional<int> quitRequested() override;
+
+  // The program ended with `status` and `state`: checks that the recording ends there too.
+  // Returns the replay's exit status.
+  int finish(int status, const std::string& state);
+  // The viewer ended the replay (Esc, closed window) or the backend did.
+  bool stopped() const { return stopped_; }
+  // The time the last clock reading gave.
+  int64_t lastMicros() const { return lastMicros_; }
+
+ private:
+  const Entry* head() const { return next_ < recording_.entries.size() ? &recording_.entries[next_] : nullptr; }
+  void consumeCount();
+  // The time of the reading the program will get next (the moment of a poll, for the backend).
+  int64_t upcomingMicros() const;
+  void diverge(const std::string& asked);
+  // Real time: the backend's clock for a recorded moment.
+  int64_t innerMicros(int64_t recordedMicros) const { return recordedMicros - recordedOrigin_ + innerOrigin_; }
+
+  Platform& inner_;
+  Recording recording_;
+  std::string name_;
+  std::ostream& err_;
+  std::function<void(int64_t)> followClock_;
+  size_t next_ = 0;
+  uint64_t usedOfHead_ = 0;  // of a run or a count
+  int64_t lastMicros_ = 0;
+  bool started_ = false;
+  int64_t recordedOrigin_ = 0;
+  int64_t innerOrigin_ = 0;
+  std::optional<int> status_;  // the replay must end (diverged, stopped)
+  bool stopped_ = false;
+};
+
+}  // namespace platform::record
