@@ -120,6 +120,11 @@ class EntryDecoder {
         value = *read;
         return true;
       };
+      // A value that cannot be: the entry is named by where it starts.
+      auto atEntry = [&](std::string what) {
+        where = start;
+        return what;
+      };
       auto broken = [&](const std::string& field) {
         return inside ? field + " runs past the end of its chunk" : "a malformed " + field;
       };
@@ -134,7 +139,7 @@ class EntryDecoder {
             if (!number(entry.count)) return broken("count of clock readings");
             if (!number(cycle)) return broken("cycle length");
             if (entry.count < 2 || cycle < 1 || cycle > kMaxCycle || cycle > entry.count)
-              return "a run of " + std::to_string(entry.count) + " clock readings in cycles of " + std::to_string(cycle);
+              return atEntry("a run of " + std::to_string(entry.count) + " clock readings in cycles of " + std::to_string(cycle));
           }
           for (uint64_t i = 0; i < cycle; ++i) {
             if (!number(value)) return broken("clock difference");
@@ -146,19 +151,19 @@ class EntryDecoder {
           constexpr int64_t kLargestDelta = int64_t{1} << 40;
           int64_t sum = 0, lowest = 0, highest = 0;
           for (int64_t delta : entry.cycleMicros) {
-            if (delta > kLargestDelta || delta < -kLargestDelta) return "a clock difference of " + std::to_string(delta) + " microseconds";
+            if (delta > kLargestDelta || delta < -kLargestDelta) return atEntry("a clock difference of " + std::to_string(delta) + " microseconds");
             sum += delta;
             lowest = std::min(lowest, sum);
             highest = std::max(highest, sum);
           }
           const uint64_t tail = entry.count % cycle;
-          if (entry.count > static_cast<uint64_t>(kLimit)) return "a run of " + std::to_string(entry.count) + " clock readings";
+          if (entry.count > static_cast<uint64_t>(kLimit)) return atEntry("a run of " + std::to_string(entry.count) + " clock readings");
           const int64_t cycles = static_cast<int64_t>(entry.count / cycle);
           int64_t travel = 0, low = 0, high = 0, last = 0;
           if (__builtin_mul_overflow(cycles, sum, &travel) || __builtin_add_overflow(lastMicros_, std::min<int64_t>(0, travel), &low) ||
               __builtin_add_overflow(lastMicros_, std::max<int64_t>(0, travel), &high) || low + lowest < 0 ||
               high > kLimit - highest)
-            return "a clock reading outside the clock's range";
+            return atEntry("a clock reading outside the clock's range");
           last = lastMicros_ + travel;
           for (uint64_t i = 0; i < tail; ++i) last += entry.cycleMicros[i];
           lastMicros_ = last;
@@ -167,7 +172,7 @@ class EntryDecoder {
         case kTagKeys: {
           entry.kind = Entry::Kind::Keys;
           if (!number(value)) return broken("count of keys");
-          if (value < 1 || value > kMaxKeysPerPoll) return "a poll with " + std::to_string(value) + " keys";
+          if (value < 1 || value > kMaxKeysPerPoll) return atEntry("a poll with " + std::to_string(value) + " keys");
           where = in.offset();
           if (in.left() < value * 3) return "keys that run past the end of their chunk";
           for (uint64_t i = 0; i < value; ++i) {
@@ -180,14 +185,14 @@ class EntryDecoder {
         case kTagQuietChecks:
           entry.kind = tag == kTagEmptyPolls ? Entry::Kind::EmptyPolls : Entry::Kind::QuietChecks;
           if (!number(entry.count)) return broken("count of calls");
-          if (entry.count < 1) return "a count of no calls";
+          if (entry.count < 1) return atEntry("a count of no calls");
           break;
         case kTagQuit:
         case kTagEnd: {
           entry.kind = tag == kTagQuit ? Entry::Kind::Quit : Entry::Kind::End;
           if (!number(value)) return broken("exit status");
           const int64_t status = unzigzag(value);
-          if (status < 0 || status > 255) return "an exit status of " + std::to_string(status);
+          if (status < 0 || status > 255) return atEntry("an exit status of " + std::to_string(status));
           entry.status = static_cast<int>(status);
           if (tag == kTagEnd) {
             if (!number(value)) return broken("length of the final state");
