@@ -1,12 +1,16 @@
 // Arbitrary bytes as a recording: either refused with a fault of a known kind at a place inside
 // the file, or a recording whose entries make sense, which is then replayed through the whole
-// game on the headless backend for a bounded number of polls.
+// game on the headless backend for a bounded number of polls. An input that begins like the magic
+// word is taken as it stands; otherwise all but its first byte become the entries of a file with a good header
+// and good checksums, so that the fuzzer reaches the entries and the replay past the checksums.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <span>
+#include <vector>
+#include <algorithm>
 
 #include "app/run.h"
 #include "platform/headless/headless_platform.h"
@@ -41,12 +45,43 @@ class Budget : public platform::Platform {
   int checks_ = 0;
 };
 
+// A file around `entries`, cut into chunks of at most 200 bytes, each with its checksum.
+std::vector<uint8_t> wrap(std::span<const uint8_t> entries) {
+  std::vector<uint8_t> file(std::begin(platform::record::kMagic), std::end(platform::record::kMagic));
+  file.push_back(1);
+  auto chunk = [&file](std::span<const uint8_t> payload) {
+    file.push_back(static_cast<uint8_t>(payload.size()));
+    if (payload.size() >= 0x80) {
+      file.back() |= 0x80;
+      file.push_back(static_cast<uint8_t>(payload.size() >> 7));
+    }
+    file.insert(file.end(), payload.begin(), payload.end());
+    const uint32_t crc = platform::record::crc32(payload);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  };
+  const uint8_t header[] = {5, '1', '.', '0', '.', '0', 0x80, 0xe0, 0xae, 0xf7, 0xa0, 0x01};  // 12:00:00
+  chunk(header);
+  while (!entries.empty()) {
+    const size_t size = std::min<size_t>(entries.size(), 200);
+    chunk(entries.first(size));
+    entries = entries.subspan(size);
+  }
+  return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using platform::record::Entry;
   using platform::record::ReadResult;
-  ReadResult read = platform::record::readRecording(std::span(data, size));
+  std::vector<uint8_t> wrapped;
+  std::span<const uint8_t> bytes(data, size);
+  if (size > 0 && data[0] != platform::record::kMagic[0]) {
+    wrapped = wrap(bytes.subspan(1));
+    bytes = wrapped;
+  }
+  size = bytes.size();
+  ReadResult read = platform::record::readRecording(bytes);
   if (!read.recording) {
     check(read.error != ReadResult::Error::None);
     check(!read.message.empty() && read.message.find('\n') == std::string::npos);
