@@ -240,7 +240,7 @@ void HeadlessPlatform::runRemaining() {
     if (command.kind == Command::Kind::Until) {
       if (command.untilCodes && run.screenContains(*command.untilCodes)) continue;
       run.err << "zelto-race: until \"" << command.text << "\": not on the last screen" << run.where(command) << '\n';
-      run.status = 3;
+      run.status = kStatusUntilTimedOut;
       break;
     }
     if (!run.output(command)) break;
