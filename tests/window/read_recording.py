@@ -77,7 +77,7 @@ def read(path):
             elif tag == 0:
                 status, p = varint(chunk, p)
                 size, p = varint(chunk, p)
-                end = (signed(status), chunk[p:p + size].decode())
+                end = (signed(status), chunk[p:p + size].decode("cp437"))
                 p += size
     return {"version": version, "program": program, "start": start, "last clock": clock, "readings": readings,
             "keys": keys, "entries": counts, "bytes": len(data), "end": end}
