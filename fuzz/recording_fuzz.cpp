@@ -30,11 +30,12 @@ class Budget : public platform::Platform {
   explicit Budget(platform::Platform& inner) : inner_(inner) {}
   int64_t clockMicros() override { return inner_.clockMicros(); }
   void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
-  void idle() override { inner_.idle(); }
+  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
   void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
   void present(const platform::Frame& frame) override { inner_.present(frame); }
-  bool attachSound(platform::SoundSource* source) override { return inner_.attachSound(source); }
+  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
+  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
   std::optional<int> quitRequested() override {
     if (++checks_ > 20000) return 0;
     return inner_.quitRequested();

@@ -59,11 +59,12 @@ class RandomBackend : public platform::Platform {
     for (int i = 0; i < count; ++i)
       sink.keyDown({static_cast<uint8_t>(random_()), static_cast<uint8_t>(random_()), static_cast<uint8_t>(random_() % 32)});
   }
-  void idle() override {}
+  void idle(const platform::Wait&) override {}
   void sleepMicros(int64_t) override {}
   void present(const platform::Frame&) override {}
-  bool attachSound(platform::SoundSource*) override { return false; }
+  void refreshDisplay() override {}
   void soundEvent(const platform::SoundEvent&) override {}
+  void feedAudio(int64_t) override {}
   std::optional<int> quitRequested() override {
     if (random_() % 300 == 0) return static_cast<int>(random_() % 4);
     return std::nullopt;

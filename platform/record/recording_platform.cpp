@@ -49,14 +49,6 @@ void RecordingPlatform::pollKeys(KeySink& sink) {
   send();
 }
 
-bool RecordingPlatform::attachSound(SoundSource* source) {
-  // The player is stepped by the clock, whose readings are recorded; a backend's audio output
-  // steps it at moments no recording could reproduce.
-  inner_.attachSound(nullptr);
-  (void)source;
-  return false;
-}
-
 std::optional<int> RecordingPlatform::quitRequested() {
   std::optional<int> status = inner_.quitRequested();
   if (!status && stopFlag_ && *stopFlag_) status = 0;

@@ -33,11 +33,12 @@ class RecordingPlatform : public Platform {
 
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle() override { inner_.idle(); }
+  void idle(const Wait& wait) override { inner_.idle(wait); }
   void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
   void present(const Frame& frame) override { inner_.present(frame); }
-  bool attachSound(SoundSource* source) override;
+  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const SoundEvent& event) override { inner_.soundEvent(event); }
+  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
   std::optional<int> quitRequested() override;
 
  private:

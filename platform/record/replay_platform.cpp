@@ -1,5 +1,6 @@
 #include "platform/record/replay_platform.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::record {
@@ -117,23 +118,26 @@ void ReplayPlatform::pollKeys(KeySink& sink) {
   }
 }
 
-void ReplayPlatform::idle() {
-  if (!followClock_) inner_.idle();
+void ReplayPlatform::idle(const Wait& wait) {
+  if (followClock_) return;
+  // The backend wakes for the next recorded reading at the latest: a wait that only a key could
+  // end in the recorded run ends there by the recording.
+  Wait paced = wait;
+  paced.untilMicros = innerMicros(std::min(wait.untilMicros, upcomingMicros()));
+  inner_.idle(paced);
 }
 
 // The clock reading after the pause waits for the time it took in the recorded run.
 void ReplayPlatform::sleepMicros(int64_t) {}
 
-bool ReplayPlatform::attachSound(SoundSource*) {
-  // The recorded run's player was stepped by its clock; so is this one, by the recorded readings.
-  inner_.attachSound(nullptr);
-  return false;
-}
-
 void ReplayPlatform::soundEvent(const SoundEvent& event) {
   SoundEvent shifted = event;
-  if (!followClock_ && started_) shifted.atMicros = innerMicros(event.atMicros);
+  if (!followClock_) shifted.atMicros = innerMicros(event.atMicros);
   inner_.soundEvent(shifted);
+}
+
+void ReplayPlatform::feedAudio(int64_t settledMicros) {
+  inner_.feedAudio(followClock_ ? settledMicros : innerMicros(settledMicros));
 }
 
 std::optional<int> ReplayPlatform::quitRequested() {

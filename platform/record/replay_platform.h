@@ -32,11 +32,12 @@ class ReplayPlatform : public Platform {
 
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle() override;
+  void idle(const Wait& wait) override;
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override { inner_.present(frame); }
-  bool attachSound(SoundSource* source) override;
+  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const SoundEvent& event) override;
+  void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
 
   // The program ended with `status` and `state`: checks that the recording ends there too.
@@ -54,7 +55,9 @@ class ReplayPlatform : public Platform {
   int64_t upcomingMicros() const;
   void diverge(const std::string& asked);
   // Real time: the backend's clock for a recorded moment.
-  int64_t innerMicros(int64_t recordedMicros) const { return recordedMicros - recordedOrigin_ + innerOrigin_; }
+  int64_t innerMicros(int64_t recordedMicros) const {
+    return started_ ? recordedMicros - recordedOrigin_ + innerOrigin_ : recordedMicros;
+  }
 
   Platform& inner_;
   Recording recording_;
