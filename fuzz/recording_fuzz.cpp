@@ -36,6 +36,7 @@ class Budget : public platform::Platform {
   void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
   void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
+  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
   std::optional<int> quitRequested() override {
     if (++checks_ > 20000) return 0;
     return inner_.quitRequested();

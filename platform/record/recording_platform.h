@@ -40,6 +40,7 @@ class RecordingPlatform : public Platform {
   void soundEvent(const SoundEvent& event) override { inner_.soundEvent(event); }
   void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
   std::optional<int> quitRequested() override;
+  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
 
  private:
   void send();

@@ -39,6 +39,7 @@ class ReplayPlatform : public Platform {
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
+  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
 
   // The program ended with `status` and `state`: checks that the recording ends there too.
   // Returns the replay's exit status.
