@@ -54,8 +54,11 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry, int64_t nowMicros) {
   if (queue_.size() + (playing_ ? 1 : 0) >= kQueueCapacity) return false;
   queue_.push_back(entry);
   if (!playing_) {
-    // An idle player starts at once; never before the silence that ended the last entry.
-    const int64_t startMicros = std::max(nowMicros, silentSinceMicros_);
+    // An idle player starts at once; never before the silence that ended the last entry, and right
+    // after that entry when the program came late by no more than the follow-on time.
+    const bool followsOn = everPlayed_ && nowMicros - silentSinceMicros_ <= followOnMicros_;
+    const int64_t startMicros = followsOn ? silentSinceMicros_ : std::max(nowMicros, silentSinceMicros_);
+    everPlayed_ = true;
     startNext();
     --unitsLeft_;
     nextUnitMicros_ = startMicros + kMicrosPerUnit;

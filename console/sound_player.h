@@ -22,12 +22,14 @@ class SoundPlayer {
  public:
   static constexpr size_t kQueueCapacity = 38;
 
-  explicit SoundPlayer(platform::Platform& platform) : platform_(platform) {}
+  explicit SoundPlayer(platform::Platform& platform)
+      : platform_(platform), followOnMicros_(platform.soundFollowOnMicros()) {}
   SoundPlayer(const SoundPlayer&) = delete;
   SoundPlayer& operator=(const SoundPlayer&) = delete;
 
   // Puts an entry into the queue; false when the queue is full. An entry queued on an idle player
-  // starts at `nowMicros`.
+  // starts at `nowMicros`, or where the last entry ended if the player ran out no longer than the
+  // platform's follow-on time before.
   bool tryEnqueue(const SoundEntry& entry, int64_t nowMicros);
   // No entry playing and none waiting.
   bool idle() const { return !playing_ && queue_.empty(); }
@@ -49,6 +51,8 @@ class SoundPlayer {
   void reportStart(int64_t atMicros);
 
   platform::Platform& platform_;
+  int64_t followOnMicros_ = 0;
+  bool everPlayed_ = false;
   std::deque<SoundEntry> queue_;  // entries waiting; the one playing is out of it but holds a place
   bool playing_ = false;
   SoundEntry current_{};

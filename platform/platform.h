@@ -75,6 +75,10 @@ class Platform {
   // pace, a turned blink or cursor phase, a window that lost its picture).
   virtual void refreshDisplay() = 0;
 
+  // How late after the sound player ran out an entry may still be queued to follow the last one
+  // without a gap: the time a backend with a speaker gives the program to be late. 0: never.
+  virtual int64_t soundFollowOnMicros() const { return 0; }
+
   // A sound entry started or the bell rang. The sound player lives in the console layer and runs
   // on clockMicros(); a backend with a speaker plays what it is told here.
   virtual void soundEvent(const SoundEvent& event) = 0;

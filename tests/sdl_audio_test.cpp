@@ -208,7 +208,7 @@ std::vector<int16_t> readRaw(const std::string& path) {
 }
 
 // Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, behind
-// one device buffer of silence; tones queued back to back, as the sirens are, follow each other
+// the output's lead of silence; tones queued back to back, as the sirens are, follow each other
 // without a gap.
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // A name of this process's own: runs side by side must not share the file.
@@ -250,10 +250,10 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   window.reset();  // closes the device and flushes the file
   // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,
   // never asserted. What the program decides is asserted: after silence nothing is queued but the
-  // one device buffer of silence put ahead of the tone (the device may have taken it meanwhile).
+  // lead of silence put ahead of the tone (the device may have taken some of it meanwhile).
   std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
               "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
-  EXPECT_LE(aheadMs, deviceMs);
+  EXPECT_LE(aheadMs, platform::sdl::AudioOutput::kLeadUnits * 2.5);
 
   const std::vector<int16_t> samples = readRaw(file);
   const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };

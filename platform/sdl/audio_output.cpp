@@ -71,13 +71,14 @@ void AudioOutput::feed(int64_t settledMicros) {
   }
   int queued = queuedSamples();
   if (!streaming_) {
-    // Sound after silence: one device buffer of silence first, so that the polls that follow keep
-    // ahead of the device.
+    // Sound after silence: a lead of silence first, the time the polls that follow have to keep
+    // ahead of the device (an entry that follows another is known only once the clock reaches it).
     streaming_ = true;
-    if (queued < deviceSamples_) {
-      const std::vector<int16_t> silence(static_cast<size_t>(deviceSamples_ - queued), 0);
+    const int lead = kLeadUnits * unit;
+    if (queued < lead) {
+      const std::vector<int16_t> silence(static_cast<size_t>(lead - queued), 0);
       SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(int16_t)));
-      queued = deviceSamples_;
+      queued = lead;
     }
   }
   const int ahead = refillSamples() + kAheadUnits * unit;

@@ -5,10 +5,11 @@
 // The player runs on the clock and reports each entry as it starts; an entry that follows another
 // is reported once the clock has reached its start, which can be a moment after the device would
 // need it. So the output stays a little behind the player: a tone that starts after silence is
-// queued behind one device buffer of silence, and from then on the output renders what is
-// certain (the entries known, and silence only where the player has passed) as the polls come.
+// queued behind a lead of silence, and from then on the output renders what is certain (the
+// entries known, and silence only where the player has passed by its follow-on time) as the polls
+// come.
 // An entry the player starts straight after another is thus rendered straight after it, and the
-// program's waits on the player keep step with what is heard, a device buffer ahead of it.
+// program's waits on the player keep step with what is heard, the lead ahead of it.
 // While nothing sounds nothing is queued: the device plays its empty queue as silence.
 #include <SDL2/SDL_audio.h>
 
@@ -27,6 +28,11 @@ namespace platform::sdl {
 class AudioOutput {
  public:
   static constexpr int kDeviceSamples = 240;
+  // The silence queued ahead of a tone that starts after silence.
+  static constexpr int kLeadUnits = 4;
+  // How late the program may queue a tone after the last one ended and still follow it without a
+  // gap (the sound player's follow-on time): the lead less the device buffer it must leave.
+  static constexpr int64_t kFollowOnMicros = kLeadUnits * 2500 - 5000;
   // Certain sound is rendered this far beyond the refill level.
   static constexpr int kAheadUnits = 4;
 
@@ -64,7 +70,7 @@ class AudioOutput {
   // Nothing plays or waits to play.
   bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
 
-  ToneSchedule schedule_;
+  ToneSchedule schedule_{kFollowOnMicros};
   ToneRenderer renderer_{&schedule_};
   SDL_AudioDeviceID device_ = 0;
   int deviceSamples_ = kDeviceSamples;

@@ -91,8 +91,7 @@ void WindowPlatform::pollKeys(KeySink& sink) {
 void WindowPlatform::idle(const Wait& wait) {
   const int64_t now = clockMicros();
   const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - now;
-  // Waking before the deadline would only find the wait not yet over: round the millisecond up.
-  waitEvents(std::min({untilWait + 999, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
+  waitEvents(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
 }
 
 void WindowPlatform::sleepMicros(int64_t micros) {
@@ -105,7 +104,8 @@ void WindowPlatform::sleepMicros(int64_t micros) {
       std::this_thread::sleep_for(std::chrono::microseconds(left));
       break;
     }
-    waitEvents(std::min({left, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
+    // Whole milliseconds of the sleep, so that the rounded-up event wait never oversleeps it.
+    waitEvents(std::min({left / 1000 * 1000, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
     // The console sleeps only while its sound player does not change: what it reported stays all.
     if (audio_) audio_->feed(settledMicros_);
   }
@@ -113,7 +113,9 @@ void WindowPlatform::sleepMicros(int64_t micros) {
 
 void WindowPlatform::waitEvents(int64_t timeoutMicros) {
   SDL_Event event;
-  const int timeoutMs = static_cast<int>(std::max<int64_t>(timeoutMicros / 1000, 0));
+  // Every deadline here means "at or after": round up to the wait's millisecond grain, so that a
+  // wait never ends just before its moment and comes back for nothing.
+  const int timeoutMs = static_cast<int>(std::max<int64_t>((timeoutMicros + 999) / 1000, 0));
   if (SDL_WaitEventTimeout(&event, timeoutMs)) {
     handle(event);
     while (SDL_PollEvent(&event)) handle(event);
@@ -201,6 +203,8 @@ void WindowPlatform::present(const Frame& frame) {
 }
 
 void WindowPlatform::refreshDisplay() { refresh(); }
+
+int64_t WindowPlatform::soundFollowOnMicros() const { return audio_ ? AudioOutput::kFollowOnMicros : 0; }
 
 void WindowPlatform::soundEvent(const SoundEvent& event) {
   if (audio_) audio_->play(event);

@@ -10,12 +10,13 @@ void ToneSchedule::add(int frequencyHz, int lengthUnits, int64_t atMicros) {
 
 bool ToneSchedule::nextUnitKnown(int64_t settledMicros) const {
   // Entries are reported in the order they start, so once one is known nothing can come before it.
-  return unitsLeft_ > 0 || !entries_.empty() || gridMicros_ <= settledMicros;
+  return unitsLeft_ > 0 || !entries_.empty() || gridMicros_ + followOnMicros_ <= settledMicros;
 }
 
 void ToneSchedule::skipSilence(int64_t settledMicros) {
   if (unitsLeft_ > 0) return;
-  const int64_t to = entries_.empty() ? settledMicros : std::min(settledMicros, entries_.front().atMicros);
+  const int64_t settled = settledMicros - followOnMicros_;
+  const int64_t to = entries_.empty() ? settled : std::min(settled, entries_.front().atMicros);
   gridMicros_ = std::max(gridMicros_, to);
 }
 

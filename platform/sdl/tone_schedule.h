@@ -14,6 +14,10 @@ class ToneSchedule : public UnitSource {
  public:
   static constexpr int64_t kMicrosPerUnit = 2500;
 
+  // `followOnMicros`: how long after the player ran out an entry may still come to follow the last
+  // one (the player's follow-on time); silence is certain only that long after the player passed it.
+  explicit ToneSchedule(int64_t followOnMicros = 0) : followOnMicros_(followOnMicros) {}
+
   // An entry as the player started it (in the order they start; a rest has frequency 0).
   void add(int frequencyHz, int lengthUnits, int64_t atMicros);
   // Whether the next unit is already certain when the player has reported everything that starts by
@@ -41,6 +45,7 @@ class ToneSchedule : public UnitSource {
   int frequencyHz_ = 0;
   int unitsLeft_ = 0;  // of the entry being rendered
   int64_t gridMicros_ = 0;
+  int64_t followOnMicros_;
 };
 
 }  // namespace platform::sdl

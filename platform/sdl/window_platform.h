@@ -39,6 +39,7 @@ class WindowPlatform : public Platform {
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override;
   void refreshDisplay() override;
+  int64_t soundFollowOnMicros() const override;
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
