@@ -51,7 +51,7 @@ std::string usageText() {
          "       zelto-race --headless --replay FILE [--script FILE]\n"
          "       zelto-race --help | --version\n"
          "\n"
-         "  --scale N        window scale 1-16 (default: the largest that fits the desktop)\n"
+         "  --scale N        window scale 1-16 (default, and at most: the largest that fits the desktop)\n"
          "  --fullscreen     full screen\n"
          "  --no-aspect      square pixels instead of the 4:3 picture\n"
          "  --headless       no window: virtual clock, keys from a script, dumps on standard output\n"

@@ -149,22 +149,25 @@ TEST_P(GoldenFrames, GameScreensMatchTheStoredPngs) {
   const std::map<std::string, Image> expected = storedPngs(list);
   ASSERT_EQ(expected.size(), list.size()) << "tests/golden/window_scenes.expected lacks some of the scenes' PNGs";
 
-  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({layout.scale, false, layout.aspectCorrection});
+  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, layout.aspectCorrection});
   ASSERT_TRUE(opened);
   auto& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
+  // The offscreen desktop is too small for the larger scales: the window is made larger by hand,
+  // as a player would, which also replaces its framebuffer once.
+  const int pictureHeight = layout.aspectCorrection ? 480 : 400;
+  const int band = platform::sdl::kBorderBand;
+  SDL_SetWindowSize(window.window().handle(), 640 * layout.scale + 2 * band, pictureHeight * layout.scale + 2 * band);
   SceneRunner runner(window, list);
   ASSERT_EQ(app::runGame(runner), 0) << "the scenes did not all appear in time";
   ASSERT_EQ(runner.captures.size(), list.size());
 
-  const int pictureHeight = layout.aspectCorrection ? 480 : 400;
   for (const Scene& scene : list) {
     SCOPED_TRACE(scene.name);
     const Image& want = expected.at(scene.name);
     const Image& got = runner.captures.at(scene.name);
-    ASSERT_EQ(got.width, layout.scale * (640 + 2 * platform::sdl::kBorderBand));
-    ASSERT_EQ(got.height, layout.scale * (pictureHeight + 2 * platform::sdl::kBorderBand));
+    ASSERT_EQ(got.width, 640 * layout.scale + 2 * band);
+    ASSERT_EQ(got.height, pictureHeight * layout.scale + 2 * band);
     // The picture at the chosen scale, the band's width on every side.
-    const int band = platform::sdl::kBorderBand * layout.scale;
     const SDL_Rect rect{band, band, 640 * layout.scale, pictureHeight * layout.scale};
     // Every picture pixel, sampled at the middle of the rows it covers and in every column it
     // covers: independent of how a renderer rounds the edges of stretched rows.
@@ -221,6 +224,46 @@ TEST(WindowLayout, PictureRectForDrawableSizes) {
     EXPECT_EQ(rect.y, c.rect.y);
     EXPECT_EQ(rect.w, c.rect.w);
     EXPECT_EQ(rect.h, c.rect.h);
+  }
+}
+
+// The window's first size and place: the largest scale whose window, with a band of fixed width
+// and room for the frame, fits the desktop's usable area; the title bar's room on the desktop.
+TEST(WindowLayout, PlacementOnDesktops) {
+  struct Case {
+    const char* desktop;
+    SDL_Rect usable;
+    int requested;
+    bool aspectCorrection;
+    int scale;
+    bool lowered;
+    SDL_Rect rect;
+  };
+  const Case cases[] = {
+      {"1920x1080", {0, 0, 1920, 1080}, 0, true, 2, false, {304, 60, 1312, 992}},
+      {"1920x1080 with a top panel", {0, 27, 1920, 1053}, 0, true, 2, false, {304, 73, 1312, 992}},
+      {"1920x1080 square pixels", {0, 0, 1920, 1080}, 0, false, 2, false, {304, 140, 1312, 832}},
+      {"1920x1080, --scale 3", {0, 0, 1920, 1080}, 3, true, 2, true, {304, 60, 1312, 992}},
+      {"1920x1080, --scale 1", {0, 0, 1920, 1080}, 1, true, 1, false, {624, 300, 672, 512}},
+      {"1366x768 less a panel", {0, 0, 1366, 741}, 0, true, 1, false, {347, 130, 672, 512}},
+      {"2560x1440", {0, 0, 2560, 1440}, 0, true, 2, false, {624, 240, 1312, 992}},
+      {"2560x1440 square pixels", {0, 0, 2560, 1440}, 0, false, 3, false, {304, 120, 1952, 1232}},
+      {"3840x2160", {0, 0, 3840, 2160}, 0, true, 4, false, {624, 120, 2592, 1952}},
+      {"a second screen on the right", {1920, 0, 1920, 1080}, 0, true, 2, false, {2224, 60, 1312, 992}},
+      {"640x480, too small for scale 1", {0, 0, 640, 480}, 0, true, 1, false, {8, 40, 672, 512}},
+      {"640x480, --scale 2", {0, 0, 640, 480}, 2, true, 1, true, {8, 40, 672, 512}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desktop);
+    const platform::sdl::WindowPlacement placement = platform::sdl::placeWindow(c.usable, c.requested, c.aspectCorrection);
+    EXPECT_EQ(placement.scale, c.scale);
+    EXPECT_EQ(placement.lowered, c.lowered);
+    EXPECT_EQ(placement.rect.x, c.rect.x);
+    EXPECT_EQ(placement.rect.y, c.rect.y);
+    EXPECT_EQ(placement.rect.w, c.rect.w);
+    EXPECT_EQ(placement.rect.h, c.rect.h);
+    // The title bar's room lies on the desktop.
+    EXPECT_GE(placement.rect.y - platform::sdl::kTitleBarRoom, c.usable.y);
   }
 }
 

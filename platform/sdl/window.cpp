@@ -15,17 +15,6 @@ constexpr int kAspectHeight = 480;  // 640 x 400 shown with the shape of 640 x 4
 
 int pictureHeight(bool aspectCorrection) { return aspectCorrection ? kAspectHeight : picture::kImageHeight; }
 
-// The largest whole-number scale at which the window, border band included, fits the desktop.
-int fittingScale(bool aspectCorrection) {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  // Leave room for the window's decorations.
-  const int width = usable.w - 32;
-  const int height = usable.h - 64;
-  const int byWidth = width / (picture::kImageWidth + 2 * kBorderBand);
-  const int byHeight = height / (pictureHeight(aspectCorrection) + 2 * kBorderBand);
-  return std::max(1, std::min(byWidth, byHeight));
-}
 
 // The window's class, and its application id on Wayland: the name of the desktop entry, so that
 // desktops match the window to zelto-race.desktop. The environment may still name another.
@@ -89,18 +78,40 @@ SDL_Rect pictureRect(int drawableWidth, int drawableHeight, bool aspectCorrectio
   return rect;
 }
 
+WindowPlacement placeWindow(const SDL_Rect& usable, int requestedScale, bool aspectCorrection) {
+  const int roomWidth = usable.w - 2 * kFrameEdgeRoom - 2 * kBorderBand;
+  const int roomHeight = usable.h - kTitleBarRoom - kFrameEdgeRoom - 2 * kBorderBand;
+  const int fits = std::max(1, std::min(roomWidth / picture::kImageWidth, roomHeight / pictureHeight(aspectCorrection)));
+  WindowPlacement placement;
+  placement.scale = requestedScale > 0 ? std::min(requestedScale, fits) : fits;
+  placement.lowered = requestedScale > placement.scale;
+  SDL_Rect& rect = placement.rect;
+  rect.w = placement.scale * picture::kImageWidth + 2 * kBorderBand;
+  rect.h = placement.scale * pictureHeight(aspectCorrection) + 2 * kBorderBand;
+  // Centred in what the frame leaves; where even scale 1 is too large, the title bar stays on the
+  // desktop and the window runs off its far edges.
+  rect.x = usable.x + std::max(kFrameEdgeRoom, (usable.w - rect.w) / 2);
+  rect.y = usable.y + kTitleBarRoom + std::max(0, (usable.h - kTitleBarRoom - kFrameEdgeRoom - rect.h) / 2);
+  return placement;
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture::Image* icon) {
   if (!openDisplay()) return nullptr;
   std::unique_ptr<Window> window(new Window());
   window->aspectCorrection_ = options.aspectCorrection;
   window->fullscreen_ = options.fullscreen;
-  const int scale = options.scale > 0 ? options.scale : fittingScale(options.aspectCorrection);
-  const int width = scale * (picture::kImageWidth + 2 * kBorderBand);
-  const int height = scale * (pictureHeight(options.aspectCorrection) + 2 * kBorderBand);
+  // The desktop less its panels; where the system cannot tell, a display of 640 x 480.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+  const WindowPlacement placement = placeWindow(usable, options.scale, options.aspectCorrection);
+  if (placement.lowered) {
+    std::fprintf(stderr, "zelto-race: --scale %d does not fit the desktop (%d x %d free); using --scale %d\n",
+                 options.scale, usable.w, usable.h, placement.scale);
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->window_ =
-      SDL_CreateWindow("Zelto Race", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  const SDL_Rect& rect = placement.rect;
+  window->window_ = SDL_CreateWindow("Zelto Race", rect.x, rect.y, rect.w, rect.h, flags);
   if (window->window_ != nullptr && icon != nullptr) setIcon(window->window_, *icon);
   window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
   if (window->window_ == nullptr || !window->createRenderer()) {

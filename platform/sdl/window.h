@@ -26,8 +26,23 @@
 
 namespace platform::sdl {
 
-// Width of the border band around the picture at scale 1, in picture pixels.
+// Width of the border band around the picture, in pixels, whatever the scale.
 inline constexpr int kBorderBand = 16;
+// Room left on the desktop for the window manager's frame: a title bar above the window, a thin
+// edge on the other sides.
+inline constexpr int kTitleBarRoom = 40;
+inline constexpr int kFrameEdgeRoom = 8;
+
+// The window's first size and place on a desktop whose usable area (without panels and docks) is
+// `usable`: the picture at `requestedScale` (0: the largest that fits) with the border band, the
+// whole window with its frame inside the usable area, centred there. A requested scale that does
+// not fit is lowered to the one that does (never below 1), and `lowered` says so.
+struct WindowPlacement {
+  int scale = 1;
+  bool lowered = false;
+  SDL_Rect rect{};  // the window's inside, in desktop coordinates
+};
+WindowPlacement placeWindow(const SDL_Rect& usable, int requestedScale, bool aspectCorrection);
 
 // Where the picture goes in a drawable of the given size: the largest whole-number scale that
 // fits (shrunk to fit when even scale 1 does not), centred.
@@ -48,6 +63,7 @@ class Window {
   // What was shown is gone or was never drawn (the framebuffer was replaced, a draw failed).
   bool stale() const { return renderer_ == nullptr || (framebuffer_ && surfaceReplaced_) || !shown_; }
   void toggleFullscreen();
+  SDL_Window* handle() const { return window_; }
   // Microseconds between two refreshes of the display.
   int64_t refreshMicros() const { return refreshMicros_; }
   // What the last show drew, read back from the renderer at drawable size.

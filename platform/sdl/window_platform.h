@@ -48,6 +48,7 @@ class WindowPlatform : public Platform {
   // Shows the frame now, composed with the given blink and cursor phases, whatever the refresh
   // pace, and reads back the window's drawable.
   picture::Image capture(bool blinkVisible, bool cursorVisible);
+  Window& window() { return *window_; }
   // The audio output, while there is one.
   const AudioOutput* audio() const { return audio_.get(); }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Full screen, window and resizing in the real program under a window manager (1920 x 1080):
 # started with --fullscreen it fills the screen with the 2x picture; Alt+Enter leaves full screen
-# and comes back; a window resized by hand shows the largest picture that fits. Every screenshot
-# equals the headless PNG of the title screen, and the program ends with status 0.
+# and comes back; the default window holds the 2x picture with its title bar on the screen, and a
+# --scale too large for the desktop is lowered with one line saying so; a window resized by hand
+# shows the largest picture that fits. Every screenshot equals the headless PNG of the title
+# screen, and the program ends with status 0.
 # Usage: window_modes.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$(realpath "$1")
@@ -63,8 +65,41 @@ expect_size 1920x1080 "Alt+Enter again: full screen"
 screen_matches "$work/ref/title.png" || failed=1
 close_window 500 || failed=1
 
-# A window manager that leaves the window its size: resized by hand, smaller and larger.
+# A window manager that leaves the window the size and place it asks for, with a title bar.
 start_wm framed
+# placed SIZE WHAT: the window's inside is SIZE, and its frame, title bar and all, on the screen.
+placed() {
+  local x y w h fx fy fw fh
+  read -r x y w h fx fy fw fh < <("$python" "$helpers/geometry.py" "$wid")
+  echo "$2: ${w}x$h at $x,$y in a frame of ${fw}x$fh at $fx,$fy"
+  [[ ${w}x$h == "$1" ]] || { echo "$2: the window is ${w}x$h, not $1" >&2; failed=1; }
+  ((fx >= 0 && fy >= 0 && fx + fw <= 1920 && fy + fh <= 1080 && y > fy)) ||
+    { echo "$2: the frame or its title bar is off the screen" >&2; failed=1; }
+}
+# program_lines NAME: what the program itself wrote on standard error (SDL's disk audio driver
+# announces itself there too).
+program_lines() { grep -v '^CRITICAL: ' "$work/$1.err" || true; }
+
+# The default window on a 1920 x 1080 desktop: the 2x picture, 1280 x 960 with the aspect
+# correction, and the band of 16 pixels.
+launch default
+sleep 0.5
+placed 1312x992 "default window"
+scale=2
+screen_matches "$work/ref/title.png" || failed=1
+[[ -z $(program_lines default) ]] || { echo "default window: $(program_lines default)" >&2; failed=1; }
+close_window 500 || failed=1
+
+# A scale that does not fit is lowered to the one that does, with one line saying so.
+launch too-large --scale 3
+sleep 0.5
+placed 1312x992 "--scale 3"
+close_window 500 || failed=1
+echo "--scale 3: $(program_lines too-large)"
+[[ $(program_lines too-large | wc -l) == 1 ]] && program_lines too-large | grep -q -- "--scale 3.*--scale 2" ||
+  { echo "--scale 3: wanted one line on standard error naming --scale 3 and --scale 2" >&2; failed=1; }
+
+# Resized by hand, smaller and larger.
 launch modes --scale 2
 for size in "700 520:1" "1500 1000:2" "1000 600:1" "1600 980:2"; do
   xdotool windowsize "$wid" ${size%%:*}
