@@ -235,6 +235,7 @@ TEST(Recording, BadFilesAreNamedWithTheirPlace) {
   const std::vector<uint8_t> entryPastItsChunk = concat(start, chunk({3, 2, 'x', 0, 0}));
   const std::vector<uint8_t> afterTheEnd = concat(good, chunk({1, 0}));
   const std::vector<uint8_t> backwards = concat(start, chunk({1, 0x01}));  // a reading before midnight
+  const std::vector<uint8_t> endless = concat(start, chunk({2, 0x81, 0x80, 0x80, 0x80, 0x04, 1, 2}));  // 2^30 + 1
 
   using Error = ReadResult::Error;
   struct Case {
@@ -259,6 +260,7 @@ TEST(Recording, BadFilesAreNamedWithTheirPlace) {
       {"unknown entry", unknownTag, Error::Corrupted, 21, "corrupted at byte 21: an unknown entry (tag 160)"},
       {"entry past its chunk", entryPastItsChunk, Error::Corrupted, 20, "corrupted at byte 20: keys that run past the end of their chunk"},
       {"a chunk after the end", afterTheEnd, Error::Corrupted, good.size(), "corrupted at byte 34: a chunk after the end entry"},
+      {"too many readings to replay", endless, Error::Corrupted, 18, "corrupted at byte 18: more than 2^30 clock readings in all"},
       {"a clock before midnight", backwards, Error::Corrupted, 18, "corrupted at byte 18: a clock reading outside the clock's range"},
   };
   for (const Case& c : cases) {

@@ -157,11 +157,12 @@ class EntryDecoder {
             highest = std::max(highest, sum);
           }
           const uint64_t tail = entry.count % cycle;
-          if (entry.count > static_cast<uint64_t>(kLimit)) return atEntry("a run of " + std::to_string(entry.count) + " clock readings");
+          if (entry.count > kMaxReadings - readings_) return atEntry("more than 2^30 clock readings in all");
+          readings_ += entry.count;
           const int64_t cycles = static_cast<int64_t>(entry.count / cycle);
           int64_t travel = 0, low = 0, high = 0, last = 0;
           if (__builtin_mul_overflow(cycles, sum, &travel) || __builtin_add_overflow(lastMicros_, std::min<int64_t>(0, travel), &low) ||
-              __builtin_add_overflow(lastMicros_, std::max<int64_t>(0, travel), &high) || low + lowest < 0 ||
+              __builtin_add_overflow(lastMicros_, std::max<int64_t>(0, travel), &high) || low < -lowest ||
               high > kLimit - highest)
             return atEntry("a clock reading outside the clock's range");
           last = lastMicros_ + travel;
@@ -215,6 +216,7 @@ class EntryDecoder {
   bool ended() const { return ended_; }
 
  private:
+  uint64_t readings_ = 0;
   Recording& recording_;
   int64_t& lastMicros_;
   bool ended_ = false;

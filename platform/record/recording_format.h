@@ -37,6 +37,9 @@ inline constexpr size_t kMaxChunkBytes = 1 << 16;
 inline constexpr size_t kMaxKeysPerPoll = 16384;
 inline constexpr size_t kMaxTextBytes = 1 << 16;  // the program's version, the final state
 inline constexpr size_t kMaxCycle = 8;
+// Clock readings in a whole file at most (some 36 days of play in the window); a replay lasts as
+// many readings as its file holds, so a file that holds more is refused.
+inline constexpr uint64_t kMaxReadings = uint64_t{1} << 30;
 
 enum Tag : uint8_t {
   kTagEnd = 0,          // zigzag status, varint length + the final `state` text
