@@ -99,6 +99,8 @@ int runHeadlessMode(const app::Options& options) {
     finishRecording(file, status);
     throw;
   }
+  // A script that did not parse ran nothing: its temporary file goes, and no recording is left.
+  if (status == app::kExitScriptError) return status;
   return finishRecording(file, status);
 }
 

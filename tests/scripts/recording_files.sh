@@ -89,6 +89,8 @@ check both        64 "--record and --replay do not go together.*try --help" -- -
 check clock       64 "--clock does not go with --replay.*try --help" -- --headless --replay "$work/game.zrr" --clock 10:00:00
 check no-name     64 "--record needs a file name" -- --headless --record=
 check keys        2  "script line 1: a replay takes its keys from the recording" -- --headless --replay "$work/game.zrr" --script <(printf 'key a\n')
+check bad-script  2  "script line 1: unknown key" -- --headless --record "$work/never.zrr" --script <(printf 'key nokey\n')
+[[ -e $work/never.zrr ]] && fail "bad-script: a recording of a run that never started"
 check unwritable  6  "cannot record to $work/none/x.zrr" -- --headless --record "$work/none/x.zrr" --script /dev/null
 
 # Every way a run ends leaves a finished recording that replays to the same end: Esc in the
