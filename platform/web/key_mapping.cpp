@@ -1,0 +1,137 @@
+#include "platform/web/key_mapping.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/common/cp437.h"
+
+namespace platform::web {
+
+namespace {
+
+KeyMapping deliver(uint8_t character, uint8_t scanCode, uint8_t shift) {
+  return {KeyMapping::Action::Deliver, KeyEvent{character, scanCode, shift}};
+}
+
+using CodeTable = std::array<std::pair<std::string_view, uint8_t>, 10>;
+
+// The editing and cursor keys of the main block, and of the keypad while Num Lock is off.
+constexpr CodeTable kNavigation = {{{"Home", 71}, {"ArrowUp", 72}, {"PageUp", 73}, {"ArrowLeft", 75},
+                                    {"ArrowRight", 77}, {"End", 79}, {"ArrowDown", 80}, {"PageDown", 81},
+                                    {"Insert", 82}, {"Delete", 83}}};
+constexpr CodeTable kKeypad = {{{"Numpad7", 71}, {"Numpad8", 72}, {"Numpad9", 73}, {"Numpad4", 75},
+                                {"Numpad6", 77}, {"Numpad1", 79}, {"Numpad2", 80}, {"Numpad3", 81},
+                                {"Numpad0", 82}, {"NumpadDecimal", 83}}};
+
+uint8_t lookUp(const CodeTable& table, std::string_view code) {
+  for (const auto& [name, scan] : table)
+    if (name == code) return scan;
+  return 0;
+}
+
+// With Ctrl held some keys report other scan codes.
+uint8_t withCtrl(uint8_t scanCode) {
+  switch (scanCode) {
+    case 75: return 115;  // Ctrl+Left
+    case 77: return 116;  // Ctrl+Right
+    case 79: return 117;  // Ctrl+End
+    case 71: return 119;  // Ctrl+Home
+    case 81: return 118;  // Ctrl+PgDn
+    case 73: return 132;  // Ctrl+PgUp
+    default: return scanCode;
+  }
+}
+
+uint8_t functionKeyScanCode(std::string_view code) {
+  if (code.size() < 2 || code.size() > 3 || code[0] != 'F') return 0;
+  int number = 0;
+  for (char c : code.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  if (number >= 1 && number <= 10) return static_cast<uint8_t>(58 + number);
+  if (number == 11) return 133;
+  if (number == 12) return 134;
+  return 0;
+}
+
+// The letter Ctrl is held with: the one the layout puts on the key, or, for layouts whose keys
+// give no Latin letter, the key's place on a US keyboard.
+char ctrlLetter(const DomKey& key) {
+  if (key.key.size() == 1) {
+    const char c = key.key[0];
+    if (c >= 'a' && c <= 'z') return c;
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  }
+  const bool asciiKey = key.key.size() == 1 && static_cast<unsigned char>(key.key[0]) < 0x80;
+  if (!asciiKey && key.code.size() == 4 && key.code.substr(0, 3) == "Key" && key.code[3] >= 'A' && key.code[3] <= 'Z')
+    return static_cast<char>(key.code[3] - 'A' + 'a');
+  return 0;
+}
+
+// The key's value is one character ("a", "à", "€"), not a name ("Shift", "Unidentified").
+bool oneCharacter(std::string_view text) {
+  size_t position = 0;
+  if (text.empty()) return false;
+  cp437::decodeUtf8(text, position);
+  return position == text.size();
+}
+
+}  // namespace
+
+uint8_t shiftBits(const DomKey& key) {
+  uint8_t bits = 0;
+  if (key.shift) bits |= kShift;
+  if (key.ctrl && !key.altGraph) bits |= kCtrl;
+  if (key.alt && !key.altGraph) bits |= kAlt;
+  if (key.numLock) bits |= kNumLock;
+  if (key.capsLock) bits |= kCapsLock;
+  return bits;
+}
+
+KeyMapping mapKeyDown(const DomKey& key) {
+  const uint8_t shift = shiftBits(key);
+  const bool ctrl = (shift & kCtrl) != 0;
+  const bool enter = key.code == "Enter" || key.code == "NumpadEnter";
+  if (enter && (shift & kAlt)) {
+    if (key.repeat) return {};
+    return {KeyMapping::Action::ToggleFullscreen, {}};
+  }
+  if (ctrl && (key.code == "Pause" || key.code == "ScrollLock")) return deliver(0, 70, shift);
+  if (enter) return deliver(13, 28, shift);
+  if (key.code == "Escape") return deliver(27, 1, shift);
+  if (key.code == "Backspace") return deliver(8, 14, shift);
+  if (key.code == "Tab") return deliver(9, 15, shift);
+  uint8_t scan = lookUp(kNavigation, key.code);
+  // With Num Lock on the keypad types digits, which come as text.
+  if (scan == 0 && !key.numLock) scan = lookUp(kKeypad, key.code);
+  if (scan != 0) return deliver(0, ctrl ? withCtrl(scan) : scan, shift);
+  if (uint8_t function = functionKeyScanCode(key.code)) return deliver(0, function, shift);
+  if (ctrl) {
+    if (char letter = ctrlLetter(key)) return deliver(static_cast<uint8_t>(letter - 'a' + 1), 0, shift);
+    // The other control codes sit where a PC keyboard has them: Ctrl with [ \ ] 6 and -.
+    if (key.code == "BracketLeft") return deliver(27, 0, shift);
+    if (key.code == "Backslash") return deliver(28, 0, shift);
+    if (key.code == "BracketRight") return deliver(29, 0, shift);
+    if (key.code == "Digit6") return deliver(30, 0, shift);
+    if (key.code == "Minus") return deliver(31, 0, shift);
+    return {};
+  }
+  // Whatever else has a printable key (one character, or the start of a dead-key sequence) types.
+  if (key.key == "Dead" || oneCharacter(key.key)) return {KeyMapping::Action::Type, {}};
+  return {};
+}
+
+std::vector<KeyEvent> mapText(std::string_view utf8, uint8_t shift) {
+  std::vector<KeyEvent> keys;
+  size_t position = 0;
+  while (position < utf8.size()) {
+    const char32_t character = cp437::decodeUtf8(utf8, position);
+    // Control characters are keys (Enter, Tab...), read from key events, never from text.
+    if (character < 0x20 || character == 0x7F) continue;
+    if (auto code = cp437::fromUnicode(character); code && *code != 0) keys.push_back(KeyEvent{*code, 0, shift});
+  }
+  return keys;
+}
+
+}  // namespace platform::web
