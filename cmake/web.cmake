@@ -78,3 +78,29 @@ set(ZR_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/default/zelto-race" CACHE FILEPA
 add_test(NAME web.node_examples
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node_examples.sh ${ZR_NATIVE_BINARY}
           $<TARGET_FILE:zelto-race-node> ${CMAKE_SOURCE_DIR})
+
+# The browser program: the game on the web backend, yielding to the browser in every wait
+# (ASYNCIFY), with the page around it (platform/web/shell/). The site is written into the build
+# folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
+# and zelto-race.html, all of it in one file.
+file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+add_executable(zelto-race ${ZR_WEB_SOURCES} platform/sdl/tone_renderer.cpp)
+target_link_libraries(zelto-race PRIVATE game picture)
+set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
+target_link_options(zelto-race PRIVATE
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
+  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+  -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_STACK_SIZE=65536
+  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_malloc,_free]
+  --js-library ${ZR_WEB_LIBRARY})
+set_property(TARGET zelto-race APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY})
+
+file(GLOB ZR_WEB_SHELL CONFIGURE_DEPENDS platform/web/shell/*)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/platform/web/shell/build_page.py ${CMAKE_SOURCE_DIR}/platform/web/shell
+          $<TARGET_FILE:zelto-race> ${CMAKE_BINARY_DIR}/zelto-race.wasm ${CMAKE_BINARY_DIR}
+  DEPENDS zelto-race ${ZR_WEB_SHELL}
+  COMMENT "Building the page")
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html)

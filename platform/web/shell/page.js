@@ -1,0 +1,270 @@
+// The page around the program: the canvas at a whole-number scale, the keyboard and the text
+// input, the audio worklet, full screen, the page's own keys, and "play again" once the program
+// has ended. The program itself is the WebAssembly module (zelto-race.js).
+'use strict';
+
+(function () {
+  const WIDTH = 640;
+  const HEIGHT = 400;
+  const RATE = 48000;
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const keys = document.getElementById('keys');
+  const ended = document.getElementById('ended');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(WIDTH, HEIGHT);
+
+  // --- Clock and waits. The game's clock stands still while the page is hidden.
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let hiddenTotal = 0;
+  let waiter = null;
+  let module = null;
+
+  function nowMs() {
+    return (hiddenSince === null ? performance.now() : hiddenSince) - hiddenTotal;
+  }
+
+  function resume(byEvent) {
+    const w = waiter;
+    if (!w || document.hidden || (!byEvent && !w.due)) return;
+    waiter = null;
+    clearTimeout(w.timer);
+    w.wakeUp();
+  }
+
+  function wait(timeoutMs, wakeUp) {
+    const w = { wakeUp, due: false, timer: 0 };
+    w.timer = setTimeout(() => {
+      w.due = true;
+      resume(false);
+    }, timeoutMs);
+    waiter = w;
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenSince === null) hiddenSince = performance.now();
+    } else if (hiddenSince !== null) {
+      hiddenTotal += performance.now() - hiddenSince;
+      hiddenSince = null;
+      resume(true);
+    }
+  });
+
+  // --- Picture.
+  let firstFrame = true;
+  function show(rgba, borderRgb) {
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+    document.body.style.backgroundColor = '#' + borderRgb.toString(16).padStart(6, '0');
+    if (firstFrame) {
+      firstFrame = false;
+      performance.mark('zelto-race-first-frame');
+    }
+  }
+
+  // The largest whole-number scale at which the 4:3 picture (400 rows over 480) fits, in device pixels.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = stage.clientWidth * ratio;
+    const height = stage.clientHeight * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(width / WIDTH, height / 480)));
+    canvas.style.width = (WIDTH * scale) / ratio + 'px';
+    canvas.style.height = (480 * scale) / ratio + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  // --- Sound. Until the audio runs (browsers allow it only after a click or a key), and when it
+  // cannot, the units are timed by the game's clock and dropped.
+  let audio = null;
+  let audioStarting = false;
+  let frameOffset = 0;  // our frames minus the audio context's
+
+  function fallbackFrame() {
+    return Math.round((nowMs() * RATE) / 1000);
+  }
+
+  function audioFrame() {
+    if (audio && audio.context.state === 'running') return Math.round(audio.context.currentTime * RATE) + frameOffset;
+    return fallbackFrame();
+  }
+
+  function audioPost(frame, samples) {
+    if (!audio || audio.context.state !== 'running') return;
+    const copy = new Int16Array(samples);
+    audio.node.port.postMessage({ frame: frame - frameOffset, samples: copy }, [copy.buffer]);
+  }
+
+  function workletUrl() {
+    const inline = document.getElementById('zelto-race-worklet');
+    if (!inline) return 'audio_worklet.js';
+    return URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+  }
+
+  async function startAudio() {
+    if (audio || audioStarting || !window.AudioContext || !window.AudioWorkletNode) return;
+    audioStarting = true;
+    try {
+      const ac = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' });
+      // At any other rate a unit of 1/400 s is not a whole number of samples: stay silent.
+      if (ac.sampleRate !== RATE) {
+        ac.close();
+        return;
+      }
+      await ac.audioWorklet.addModule(workletUrl());
+      const node = new AudioWorkletNode(ac, 'zelto-race-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
+      node.connect(ac.destination);
+      if (ac.state !== 'running') await ac.resume();
+      const before = fallbackFrame();
+      frameOffset = before - Math.round(ac.currentTime * RATE);
+      audio = { context: ac, node };
+    } catch (error) {
+      audio = null;
+    } finally {
+      audioStarting = false;
+    }
+  }
+
+  // --- Keys. Keys that type leave their character to the text input, which also takes what dead
+  // keys, input methods and on-screen keyboards compose.
+  function flags(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.getModifierState('AltGraph') ? 8 : 0) | (event.getModifierState('NumLock') ? 16 : 0) |
+      (event.getModifierState('CapsLock') ? 32 : 0) | (event.repeat ? 64 : 0);
+  }
+
+  // Calls into the program while it waits go straight to its exports: ccall would take them for
+  // a part of the wait in progress.
+  function withText(text, call) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const pointer = module._malloc(size);
+    module.stringToUTF8(text, pointer, size);
+    try {
+      return call(pointer);
+    } finally {
+      module._free(pointer);
+    }
+  }
+
+  function onKeyDown(event) {
+    startAudio();
+    if (!module || event.isComposing || event.keyCode === 229) return;
+    const action = withText(event.code, (code) => withText(event.key, (key) => module._zr_key_down(code, key, flags(event))));
+    if (action === 1) {
+      event.preventDefault();
+      resume(true);
+    } else if (action === 2) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  }
+
+  function takeText() {
+    const text = keys.value;
+    keys.value = '';
+    if (text && module) {
+      withText(text, (pointer) => module._zr_text(pointer));
+      resume(true);
+    }
+  }
+
+  document.addEventListener('keydown', onKeyDown, true);
+  keys.addEventListener('input', (event) => {
+    if (!event.isComposing) takeText();
+  });
+  keys.addEventListener('compositionend', takeText);
+
+  // The text input holds the focus; a tap on the picture focuses it, which raises an on-screen keyboard.
+  function focusKeys() {
+    keys.focus({ preventScroll: true });
+  }
+  stage.addEventListener('pointerdown', (event) => {
+    startAudio();
+    if (event.target !== keys) event.preventDefault();
+    focusKeys();
+  });
+
+  // The page's own keys: they must not take the focus from the text input.
+  function pageKey(id, character, scanCode, shift) {
+    const button = document.getElementById(id);
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      startAudio();
+      if (module) module._zr_press(character, scanCode, shift);
+      resume(true);
+      focusKeys();
+    });
+  }
+  pageKey('key-enter', 13, 28, 0);
+  pageKey('key-esc', 27, 1, 0);
+  pageKey('key-break', 0, 70, 2);
+
+  // --- Full screen: there the keyboard is locked where the browser allows it, so that Esc,
+  // Ctrl+T and Ctrl+W reach the game.
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    const request = document.documentElement.requestFullscreen;
+    if (!request) return;
+    request.call(document.documentElement).then(() => {
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
+    }).catch(() => {});
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    fit();
+  });
+  const fullscreenButton = document.getElementById('fullscreen');
+  fullscreenButton.addEventListener('pointerdown', (event) => event.preventDefault());
+  fullscreenButton.addEventListener('click', () => {
+    toggleFullscreen();
+    focusKeys();
+  });
+
+  // --- The program.
+  function run() {
+    ended.hidden = true;
+    focusKeys();
+    Promise.resolve(module.ccall('zr_run', 'number', [], [], { async: true })).then((status) => {
+      window.zeltoRace.exitStatus = status;
+      ended.hidden = false;
+      document.getElementById('again').focus({ preventScroll: true });
+    });
+  }
+  document.getElementById('again').addEventListener('click', run);
+
+  const settings = {
+    page: { nowMs, wait, show, audioFrame, audioPost },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  const embedded = document.getElementById('zelto-race-wasm');
+  if (embedded) {
+    const text = atob(embedded.textContent.trim());
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    settings.wasmBinary = bytes;
+  }
+
+  // For the page's tests: the exit status once the program ends, and what the worklet received.
+  window.zeltoRace = {
+    exitStatus: null,
+    screenText: () => (module ? module.UTF8ToString(module._zr_screen_text()) : ''),
+    audioRunning: () => audio !== null && audio.context.state === 'running',
+    record: (on) => audio && audio.node.port.postMessage({ record: on }),
+    recorded: () => new Promise((resolve) => {
+      if (!audio) return resolve([]);
+      audio.node.port.onmessage = (event) => resolve(event.data.recorded);
+      audio.node.port.postMessage({ report: true });
+    }),
+  };
+
+  ZeltoRace(settings).then((instance) => {
+    module = instance;
+    run();
+  });
+})();

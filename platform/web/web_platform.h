@@ -1,0 +1,74 @@
+#pragma once
+// The browser backend: one <canvas> of 640 x 400, the page's keyboard events, an AudioWorklet.
+//  [X] Clock: the time of day at start plus the browser's monotonic clock; it stands still while
+//      the page is hidden, and so does the game.
+//  [X] Waits yield to the browser (ASYNCIFY) until the next thing that matters: a key, the next
+//      frame or blink phase, the audio's next unit.
+//  [X] Picture: composed by the shared picture code, put on the canvas only when it changed.
+//  [X] Keys: DOM key events and the text input, mapped like the window's (key_mapping.h).
+//  [X] Sound: the tone renderer stepped 120 samples a unit at 48 kHz, posted to the worklet with
+//      the frame each unit starts at; nothing is posted while the player is silent.
+//  [ ] Files: the program reads and writes none.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/picture/picture.h"
+#include "platform/platform.h"
+#include "platform/sdl/tone_renderer.h"
+
+namespace platform::web {
+
+class WebPlatform : public Platform {
+ public:
+  // `keys` is filled by the page's event handlers between the program's waits.
+  explicit WebPlatform(std::deque<KeyEvent>& keys);
+
+  int64_t clockMicros() override;
+  void pollKeys(KeySink& sink) override;
+  void idle() override;
+  void sleepMicros(int64_t micros) override;
+  void present(const Frame& frame) override;
+  bool attachSound(SoundSource* source) override;
+  void soundEvent(const SoundEvent& event) override;
+  std::optional<int> quitRequested() override { return std::nullopt; }
+
+  // Puts the last state of the display memory on the canvas, once the program has ended.
+  void showFinal(const Frame& frame);
+
+ private:
+  int64_t elapsedMicros() const;
+  // Waits in the browser for at most `micros`, or until a key or the page wakes the program.
+  void wait(int64_t micros);
+  // Composes and shows the picture when it changed or a blink phase turned, at most once a frame.
+  void refresh();
+  int64_t microsUntilRefresh() const;
+
+  // Renders sound ahead of the audio clock; at most `soundingUnits` sounding units beyond the
+  // least that must be queued (one from a poll, after which the program looks at the player).
+  void feed(int soundingUnits);
+  void renderUnit();
+  int64_t microsUntilAudio() const;
+
+  std::deque<KeyEvent>& keys_;
+  int64_t startOfDayMicros_ = 0;
+
+  const Frame* frame_ = nullptr;
+  bool dirty_ = false;
+  bool animated_ = false;  // blinking cells or the cursor are shown
+  bool shownBlink_ = true;
+  bool shownCursor_ = true;
+  int64_t lastShowMicros_ = -1'000'000;
+  picture::Image image_;
+  std::vector<uint8_t> rgba_ = std::vector<uint8_t>(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight * 4);
+
+  SoundSource* source_ = nullptr;
+  std::optional<sdl::ToneRenderer> renderer_;
+  bool rendering_ = false;
+  double nextFrame_ = 0;  // the audio frame at which the next unit starts
+  double bellEndFrame_ = 0;
+  std::vector<int16_t> unit_ = std::vector<int16_t>(sdl::ToneRenderer::kSamplesPerUnit);
+};
+
+}  // namespace platform::web
