@@ -104,3 +104,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zel
   DEPENDS zelto-race ${ZR_WEB_SHELL}
   COMMENT "Building the page")
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html)
+add_test(NAME web.browser
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
+set_tests_properties(web.browser PROPERTIES TIMEOUT 600 RUN_SERIAL ON)

@@ -31,11 +31,12 @@ constexpr int64_t kFrameMicros = 16000;
 
 constexpr int kRate = sdl::ToneRenderer::kSampleRateHz;
 constexpr int kUnit = sdl::ToneRenderer::kSamplesPerUnit;
-// Sound is rendered this far ahead of the audio clock; the first unit after silence starts this
-// far ahead; below the least the worklet would run dry, so units are rendered whatever the limit.
-constexpr double kLeadFrames = 12 * kUnit;
+// Sound is rendered up to this far ahead of the audio clock, and never less than the least while
+// the program keeps polling: browser timers fire 4 ms apart at best, and later on a busy machine.
+// The first unit after silence starts a little ahead of the clock.
+constexpr double kLeadFrames = 16 * kUnit;
+constexpr double kLeastFrames = 8 * kUnit;
 constexpr double kStartFrames = 4 * kUnit;
-constexpr double kLeastFrames = 2 * kUnit;
 
 bool hasBlinkingCells(const Frame& frame) {
   if (frame.mode != ScreenMode::Text) return false;
@@ -61,6 +62,8 @@ void WebPlatform::wait(int64_t micros) {
 
 void WebPlatform::pollKeys(KeySink& sink) {
   feed(1);
+  // The program looks at the player after this poll: the next unit may be taken.
+  lookPending_ = false;
   refresh();
   while (!keys_.empty()) {
     const KeyEvent key = keys_.front();
@@ -162,6 +165,9 @@ void WebPlatform::renderUnit() {
   nextFrame_ += kUnit;
   // Silent, with nothing left to play: stop until the program queues a sound or rings the bell.
   if (!heard && !renderer_->sounding() && source_->idle() && nextFrame_ >= bellEndFrame_) rendering_ = false;
+  // The last unit of the queue has been taken: the program looks at the player (after its next
+  // poll) before the next unit is, so that a tone it queues then follows without a gap.
+  if (source_->finishedQueued() && !source_->idle()) lookPending_ = true;
 }
 
 void WebPlatform::feed(int soundingUnits) {
@@ -175,11 +181,9 @@ void WebPlatform::feed(int soundingUnits) {
   // Behind the clock (a hidden page, a busy browser): start again just ahead of it.
   if (nextFrame_ < now) nextFrame_ = now + kStartFrames;
   int taken = 0;
-  while (rendering_ && nextFrame_ < now + kLeadFrames) {
+  while (rendering_ && !lookPending_ && nextFrame_ < now + kLeadFrames) {
     const bool needed = nextFrame_ < now + kLeastFrames;
     if (!needed && renderer_->sounding() && taken >= soundingUnits) break;
-    // The last unit of the queue has been taken: the program looks before the next one is.
-    if (!needed && taken > 0 && source_->finishedQueued() && !source_->idle()) break;
     renderUnit();
     ++taken;
   }
@@ -188,7 +192,7 @@ void WebPlatform::feed(int soundingUnits) {
 int64_t WebPlatform::microsUntilAudio() const {
   if (!rendering_) return kLongestWaitMicros;
   const double now = zr_js_audio_frame();
-  return std::max<int64_t>(static_cast<int64_t>((nextFrame_ - kLeadFrames - now) * 1e6 / kRate), 0);
+  return std::max<int64_t>(static_cast<int64_t>((nextFrame_ - kLeastFrames - now) * 1e6 / kRate), 0);
 }
 
 }  // namespace platform::web

@@ -66,6 +66,7 @@ class WebPlatform : public Platform {
   SoundSource* source_ = nullptr;
   std::optional<sdl::ToneRenderer> renderer_;
   bool rendering_ = false;
+  bool lookPending_ = false;  // the queue's last unit was taken since the program last looked
   double nextFrame_ = 0;  // the audio frame at which the next unit starts
   double bellEndFrame_ = 0;
   std::vector<int16_t> unit_ = std::vector<int16_t>(sdl::ToneRenderer::kSamplesPerUnit);

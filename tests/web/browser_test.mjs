@@ -1,0 +1,221 @@
+// The browser page in Debian's Chromium, headless, driven by puppeteer-core:
+//   node browser_test.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR
+// - no console error and no request to another origin, on every page;
+// - the title, menu and instructions canvases equal the headless `png` of the same screens;
+// - a whole game typed through the page: two players with accented names, a refused answer, a
+//   race, 0 at a stake prompt, the final table, back to the menu;
+// - during the race the worklet receives the hoof beats: 500 and 200 Hz, 11 units each, back to back;
+// - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
+// - the touch path: a tap raises the keyboard, its typing and the page's Enter key make a name;
+// - the single-file page opened from disk plays to the menu.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../scripts/web_serve.mjs';
+import { isHoofPair, runs } from './hoof_tones.mjs';
+import { readPng } from './png.mjs';
+
+const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-browser-'));
+const failures = [];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function check(condition, what) {
+  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!condition) failures.push(what);
+  return condition;
+}
+
+// The reference pictures, from the native program's headless mode.
+fs.writeFileSync(path.join(work, 'screens.zr'), [
+  'until "Premi un tasto per iniziare."', `png ${work}/title.png`,
+  'key space', 'until "per le istruzioni"', `png ${work}/menu.png`,
+  'key 1', 'until "I S T R U Z I O N I"', `png ${work}/instructions.png`, 'quit', ''].join('\n'));
+execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'screens.zr')], { stdio: ['ignore', 'ignore', 'inherit'] });
+
+const server = await serve(buildDir, 0);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', `--user-data-dir=${path.join(work, 'profile')}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: false, args,
+  ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 120000 });
+
+// A page that records its console errors and every request that leaves `allowed`.
+async function openPage(allowed, viewport = { width: 1024, height: 768 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!allowed.some((prefix) => url.startsWith(prefix))) page.problems.push(`request to ${url}`);
+  });
+  return page;
+}
+
+const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
+
+async function until(page, text, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if ((await screen(page)).includes(text)) return true;
+    await sleep(40);
+  }
+  check(false, `"${text}" on the screen within ${seconds} s; the screen was:\n${await screen(page)}`);
+  return false;
+}
+
+// The canvas equals the reference picture (waited for, as blinking cells and the cursor have
+// their visible phase only half the time).
+async function canvasMatches(page, name) {
+  const ref = readPng(path.join(work, `${name}.png`));
+  let fewest = Infinity;
+  const end = Date.now() + 5000;
+  while (Date.now() < end) {
+    const wrong = await page.evaluate((refBase64) => {
+      const ref = Uint8Array.from(atob(refBase64), (c) => c.charCodeAt(0));
+      const canvas = document.getElementById('screen');
+      if (canvas.width !== 640 || canvas.height !== 400) return -1;
+      const data = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
+      let count = 0;
+      for (let i = 0, j = 0; i < data.length; i += 4, j += 3)
+        if (data[i] !== ref[j] || data[i + 1] !== ref[j + 1] || data[i + 2] !== ref[j + 2]) ++count;
+      return count;
+    }, ref.rgb.toString('base64'));
+    if (wrong === 0) return check(true, `the ${name} canvas equals the headless png`);
+    if (wrong >= 0) fewest = Math.min(fewest, wrong);
+    await sleep(30);
+  }
+  return check(false, `the ${name} canvas equals the headless png (${fewest} pixels differ at best)`);
+}
+
+async function typeLine(page, text) {
+  await page.keyboard.type(text, { delay: 20 });
+  await page.keyboard.press('Enter');
+}
+
+try {
+  // --- The site, from the local server.
+  const page = await openPage([`${origin}/`, 'blob:', 'data:']);
+  await page.goto(`${origin}/`);
+  check(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content.startsWith("default-src 'none'")),
+    'the page carries its Content-Security-Policy');
+  await until(page, 'Premi un tasto per iniziare.');
+  await canvasMatches(page, 'title');
+  const fit = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight, getComputedStyle(c).imageRendering]);
+  check(fit[0] === 640 && fit[1] === 480 && fit[2] === 'pixelated', `the canvas at scale 1 in 4:3, pixelated (${fit})`);
+  await page.keyboard.press('Space');
+  await until(page, 'per le istruzioni');
+  await canvasMatches(page, 'menu');
+  check(await page.evaluate(() => window.zeltoRace.audioRunning()), 'the audio runs after the first key');
+  await page.keyboard.press('1');
+  await until(page, 'I S T R U Z I O N I');
+  await canvasMatches(page, 'instructions');
+  await page.keyboard.press('Enter');
+  await until(page, 'per le istruzioni');
+
+  // A whole game.
+  await page.keyboard.press('2');
+  await until(page, 'Quanti giocatori');
+  await typeLine(page, '2');
+  await until(page, 'GIOC.  1');
+  await typeLine(page, 'Lùca');
+  await until(page, 'GIOC.  2');
+  await typeLine(page, 'Zoë');
+  await until(page, 'Lùca,su che cavallo');
+  await typeLine(page, '7');  // no such horse: refused and asked again
+  await sleep(600);
+  check((await screen(page)).includes('Lùca,su che cavallo') && !(await screen(page)).includes('Zoë,su che cavallo'),
+    'horse 7 is refused and asked again');
+  await typeLine(page, '1');
+  await until(page, 'Zoë,su che cavallo');
+  await typeLine(page, '3');
+  await until(page, 'Lùca,quanto punti');
+  await typeLine(page, '100');
+  await until(page, 'Zoë,quanto punti');
+  await typeLine(page, '50');
+  await until(page, 'per farli partire');
+  await page.evaluate(() => window.zeltoRace.record(true));
+  await page.keyboard.press('Space');
+  await until(page, 'Ha vinto', 90);
+  const received = await page.evaluate(() => window.zeltoRace.recorded());
+  if (process.env.ZR_DUMP_AUDIO) fs.writeFileSync(process.env.ZR_DUMP_AUDIO, JSON.stringify(received));
+  const pairs = runs(received).filter(isHoofPair).length;
+  check(pairs >= 10, `the worklet received ${pairs} hoof beat pairs (500 then 200 Hz, 11 units each, back to back)`);
+  await page.evaluate(() => window.zeltoRace.record(false));
+  await until(page, 'LISTA CAVALLI', 60);
+  await until(page, 'Lùca,su che cavallo', 60);
+  await typeLine(page, '2');
+  await until(page, 'Zoë,su che cavallo');
+  await typeLine(page, '4');
+  await until(page, 'Lùca,quanto punti');
+  await typeLine(page, '0');
+  await until(page, 'C A S H', 30);
+  await sleep(6000);
+  await page.keyboard.press('Space');
+  await until(page, 'per giocare', 30);
+  check(true, 'a whole game typed through the page, back to the menu');
+
+  // Ctrl+C in a line input ends the program; the last screen stays, with "play again".
+  await page.keyboard.press('2');
+  await until(page, 'Quanti giocatori');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
+  check((await screen(page)).includes('*Break*'), 'Ctrl+C leaves "*Break*" on the last screen');
+  check(await page.$eval('#ended', (e) => !e.hidden), 'the "play again" control shows once the program has ended');
+  await page.click('#again');
+  await until(page, 'Premi un tasto per iniziare.');
+  check(page.problems.length === 0, `the site: no console error, no request elsewhere ${page.problems.join('; ')}`);
+  await page.close();
+
+  // --- The touch path: a tap focuses the text input (which raises an on-screen keyboard); what
+  // the keyboard types arrives as text, and the page's Enter key ends the line.
+  const touch = await openPage([`${origin}/`, 'blob:', 'data:'], { width: 412, height: 800, hasTouch: true, isMobile: true });
+  await touch.goto(`${origin}/`);
+  await until(touch, 'Premi un tasto per iniziare.');
+  await touch.touchscreen.tap(200, 300);
+  check(await touch.evaluate(() => document.activeElement.id === 'keys'), 'a tap focuses the text input');
+  const tapKey = async (id) => {
+    const box = await (await touch.$(`#${id}`)).boundingBox();
+    await touch.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  await tapKey('key-enter');
+  await until(touch, 'per giocare');
+  await touch.keyboard.sendCharacter('2');
+  await until(touch, 'Quanti giocatori');
+  await touch.keyboard.sendCharacter('1');
+  await tapKey('key-enter');
+  await until(touch, 'COME TI CHIAMI');
+  await touch.keyboard.sendCharacter('Nicolò');
+  await tapKey('key-enter');
+  if (await until(touch, 'Nicolò,su che cavallo')) check(true, 'the touch path types a name');
+  check(touch.problems.length === 0, `the touch page: no console error, no request elsewhere ${touch.problems.join('; ')}`);
+  await touch.close();
+
+  // --- The single file, from disk.
+  const fileUrl = `file://${path.join(buildDir, 'zelto-race.html')}`;
+  const single = await openPage([fileUrl, 'blob:', 'data:']);
+  await single.goto(fileUrl);
+  await until(single, 'Premi un tasto per iniziare.');
+  await single.keyboard.press('Space');
+  if (await until(single, 'per le istruzioni')) check(true, 'the single-file page plays from disk to the menu');
+  check(single.problems.length === 0, `the single file: no console error, no request elsewhere ${single.problems.join('; ')}`);
+  await single.close();
+} catch (error) {
+  check(false, `the test ran to its end (${error.stack})`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(failures.length === 0 ? 'browser test: all passed' : `browser test: ${failures.length} failed`);
+process.exit(failures.length === 0 ? 0 : 1);
