@@ -84,7 +84,7 @@ add_test(NAME web.node_examples
 # folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
 # and zelto-race.html, all of it in one file.
 file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_executable(zelto-race ${ZR_WEB_SOURCES} platform/sdl/tone_renderer.cpp)
+add_executable(zelto-race ${ZR_WEB_SOURCES} platform/sdl/tone_renderer.cpp platform/sdl/tone_schedule.cpp)
 target_link_libraries(zelto-race PRIVATE game picture)
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)

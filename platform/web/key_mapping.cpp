@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/common/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace platform::web {
 
@@ -16,30 +17,19 @@ KeyMapping deliver(uint8_t character, uint8_t scanCode, uint8_t shift) {
 using CodeTable = std::array<std::pair<std::string_view, uint8_t>, 10>;
 
 // The editing and cursor keys of the main block, and of the keypad while Num Lock is off.
-constexpr CodeTable kNavigation = {{{"Home", 71}, {"ArrowUp", 72}, {"PageUp", 73}, {"ArrowLeft", 75},
-                                    {"ArrowRight", 77}, {"End", 79}, {"ArrowDown", 80}, {"PageDown", 81},
-                                    {"Insert", 82}, {"Delete", 83}}};
-constexpr CodeTable kKeypad = {{{"Numpad7", 71}, {"Numpad8", 72}, {"Numpad9", 73}, {"Numpad4", 75},
-                                {"Numpad6", 77}, {"Numpad1", 79}, {"Numpad2", 80}, {"Numpad3", 81},
-                                {"Numpad0", 82}, {"NumpadDecimal", 83}}};
+constexpr CodeTable kNavigation = {{{"Home", scan::kHome}, {"ArrowUp", scan::kUp}, {"PageUp", scan::kPgUp},
+                                    {"ArrowLeft", scan::kLeft}, {"ArrowRight", scan::kRight}, {"End", scan::kEnd},
+                                    {"ArrowDown", scan::kDown}, {"PageDown", scan::kPgDn}, {"Insert", scan::kIns},
+                                    {"Delete", scan::kDel}}};
+constexpr CodeTable kKeypad = {{{"Numpad7", scan::kHome}, {"Numpad8", scan::kUp}, {"Numpad9", scan::kPgUp},
+                                {"Numpad4", scan::kLeft}, {"Numpad6", scan::kRight}, {"Numpad1", scan::kEnd},
+                                {"Numpad2", scan::kDown}, {"Numpad3", scan::kPgDn}, {"Numpad0", scan::kIns},
+                                {"NumpadDecimal", scan::kDel}}};
 
 uint8_t lookUp(const CodeTable& table, std::string_view code) {
   for (const auto& [name, scan] : table)
     if (name == code) return scan;
   return 0;
-}
-
-// With Ctrl held some keys report other scan codes.
-uint8_t withCtrl(uint8_t scanCode) {
-  switch (scanCode) {
-    case 75: return 115;  // Ctrl+Left
-    case 77: return 116;  // Ctrl+Right
-    case 79: return 117;  // Ctrl+End
-    case 71: return 119;  // Ctrl+Home
-    case 81: return 118;  // Ctrl+PgDn
-    case 73: return 132;  // Ctrl+PgUp
-    default: return scanCode;
-  }
 }
 
 uint8_t functionKeyScanCode(std::string_view code) {
@@ -49,9 +39,9 @@ uint8_t functionKeyScanCode(std::string_view code) {
     if (c < '0' || c > '9') return 0;
     number = number * 10 + (c - '0');
   }
-  if (number >= 1 && number <= 10) return static_cast<uint8_t>(58 + number);
-  if (number == 11) return 133;
-  if (number == 12) return 134;
+  if (number >= 1 && number <= 10) return static_cast<uint8_t>(scan::kF1 + number - 1);
+  if (number == 11) return scan::kF11;
+  if (number == 12) return scan::kF12;
   return 0;
 }
 
@@ -97,15 +87,15 @@ KeyMapping mapKeyDown(const DomKey& key) {
     if (key.repeat) return {};
     return {KeyMapping::Action::ToggleFullscreen, {}};
   }
-  if (ctrl && (key.code == "Pause" || key.code == "ScrollLock")) return deliver(0, 70, shift);
-  if (enter) return deliver(13, 28, shift);
-  if (key.code == "Escape") return deliver(27, 1, shift);
-  if (key.code == "Backspace") return deliver(8, 14, shift);
-  if (key.code == "Tab") return deliver(9, 15, shift);
-  uint8_t scan = lookUp(kNavigation, key.code);
+  if (ctrl && (key.code == "Pause" || key.code == "ScrollLock")) return deliver(0, scan::kBreak, shift);
+  if (enter) return deliver(13, scan::kEnter, shift);
+  if (key.code == "Escape") return deliver(27, scan::kEsc, shift);
+  if (key.code == "Backspace") return deliver(8, scan::kBackspace, shift);
+  if (key.code == "Tab") return deliver(9, scan::kTab, shift);
+  uint8_t code = lookUp(kNavigation, key.code);
   // With Num Lock on the keypad types digits, which come as text.
-  if (scan == 0 && !key.numLock) scan = lookUp(kKeypad, key.code);
-  if (scan != 0) return deliver(0, ctrl ? withCtrl(scan) : scan, shift);
+  if (code == 0 && !key.numLock) code = lookUp(kKeypad, key.code);
+  if (code != 0) return deliver(0, ctrl ? scan::withCtrl(code) : code, shift);
   if (uint8_t function = functionKeyScanCode(key.code)) return deliver(0, function, shift);
   if (ctrl) {
     if (char letter = ctrlLetter(key)) return deliver(static_cast<uint8_t>(letter - 'a' + 1), 0, shift);

@@ -19,9 +19,7 @@ namespace platform::web {
 
 namespace {
 
-// A poll that found nothing waits at most this long.
-constexpr int64_t kIdleWaitMicros = 4000;
-// The longest wait while nothing at all is due: keys wake the program anyway.
+// The longest wait while nothing at all is due: keys and the page wake the program anyway.
 constexpr int64_t kLongestWaitMicros = 1'000'000;
 // Blinking cells alternate at about 2 Hz; the cursor twice as fast.
 constexpr int64_t kBlinkHalfMicros = 250000;
@@ -31,9 +29,9 @@ constexpr int64_t kFrameMicros = 16000;
 
 constexpr int kRate = sdl::ToneRenderer::kSampleRateHz;
 constexpr int kUnit = sdl::ToneRenderer::kSamplesPerUnit;
-// Sound is rendered up to this far ahead of the audio clock, and never less than the least while
-// the program keeps polling: browser timers fire 4 ms apart at best, and later on a busy machine.
-// The first unit after silence starts a little ahead of the clock.
+// Certain sound is rendered up to this far ahead of the audio clock, and the program is woken to
+// render more when less than the least is left: browser timers fire 4 ms apart at best, and later
+// on a busy machine. A tone after silence starts this far ahead of the clock.
 constexpr double kLeadFrames = 16 * kUnit;
 constexpr double kLeastFrames = 8 * kUnit;
 constexpr double kStartFrames = 4 * kUnit;
@@ -61,10 +59,6 @@ void WebPlatform::wait(int64_t micros) {
 }
 
 void WebPlatform::pollKeys(KeySink& sink) {
-  feed(1);
-  // The program looks at the player after this poll: the next unit may be taken.
-  lookPending_ = false;
-  refresh();
   while (!keys_.empty()) {
     const KeyEvent key = keys_.front();
     keys_.pop_front();
@@ -72,10 +66,13 @@ void WebPlatform::pollKeys(KeySink& sink) {
   }
 }
 
-void WebPlatform::idle() {
+void WebPlatform::idle(const Wait& waiting) {
   if (!keys_.empty()) return;
-  wait(std::min({kIdleWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
-  feed(0);
+  const int64_t now = clockMicros();
+  const int64_t untilWait =
+      waiting.untilMicros == Wait::kNever ? kLongestWaitMicros : waiting.untilMicros - now;
+  // Waking before the deadline would only find the wait not yet over: round the millisecond up.
+  wait(std::min({untilWait + 999, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
 }
 
 void WebPlatform::sleepMicros(int64_t micros) {
@@ -83,8 +80,9 @@ void WebPlatform::sleepMicros(int64_t micros) {
   for (;;) {
     const int64_t left = deadline - elapsedMicros();
     if (left <= 0) break;
-    wait(std::min({left, microsUntilRefresh(), microsUntilAudio()}));
-    feed(1 << 20);
+    wait(std::min({left, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
+    // The console sleeps only while its sound player does not change: what it reported stays all.
+    feed();
   }
 }
 
@@ -136,61 +134,56 @@ void WebPlatform::showFinal(const Frame& frame) {
   frame_ = nullptr;  // the display memory goes away with the program
 }
 
-bool WebPlatform::attachSound(SoundSource* source) {
-  source_ = source;
-  rendering_ = false;
-  if (source == nullptr) {
-    renderer_.reset();
-    return false;
+void WebPlatform::soundEvent(const SoundEvent& event) {
+  if (event.kind == SoundEvent::Kind::Bell) {
+    if (!streaming_ && quiet()) schedule_.skipSilence(event.atMicros);
+    renderer_.ringBell();
+    return;
   }
-  // Always stepped from the output: before the audio may start (a first click or key), and while
-  // nothing can be heard, the units are rendered on the audio clock and dropped.
-  renderer_.emplace(source);
-  return true;
+  schedule_.add(event.kind == SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits, event.atMicros);
 }
 
-void WebPlatform::soundEvent(const SoundEvent& event) {
-  if (event.kind != SoundEvent::Kind::Bell || !renderer_) return;
-  renderer_->ringBell();
-  const double now = zr_js_audio_frame();
-  if (!rendering_ || nextFrame_ < now) nextFrame_ = now + kStartFrames;
-  rendering_ = true;
-  bellEndFrame_ = nextFrame_ + sdl::ToneRenderer::kBellSamples + kUnit;
+void WebPlatform::feedAudio(int64_t settledMicros) {
+  settledMicros_ = std::max(settledMicros_, settledMicros);
+  feed();
 }
 
 void WebPlatform::renderUnit() {
-  renderer_->render(unit_.data(), kUnit);
-  const bool heard = std::any_of(unit_.begin(), unit_.end(), [](int16_t sample) { return sample != 0; });
-  if (heard) zr_js_audio_post(nextFrame_, unit_.data(), kUnit);
+  renderer_.render(unit_.data(), kUnit);
+  if (std::any_of(unit_.begin(), unit_.end(), [](int16_t sample) { return sample != 0; }))
+    zr_js_audio_post(nextFrame_, unit_.data(), kUnit);
   nextFrame_ += kUnit;
-  // Silent, with nothing left to play: stop until the program queues a sound or rings the bell.
-  if (!heard && !renderer_->sounding() && source_->idle() && nextFrame_ >= bellEndFrame_) rendering_ = false;
-  // The last unit of the queue has been taken: the program looks at the player (after its next
-  // poll) before the next unit is, so that a tone it queues then follows without a gap.
-  if (source_->finishedQueued() && !source_->idle()) lookPending_ = true;
 }
 
-void WebPlatform::feed(int soundingUnits) {
-  if (!renderer_) return;
+void WebPlatform::feed() {
+  if (renderer_.silent() && !schedule_.playing()) {
+    // Silence: pass over it, up to the next entry if it starts by then.
+    schedule_.skipSilence(settledMicros_);
+    if (!schedule_.startsNext()) {
+      streaming_ = false;
+      return;
+    }
+  }
   const double now = zr_js_audio_frame();
-  if (!rendering_) {
-    if (source_->idle()) return;
-    rendering_ = true;
-    nextFrame_ = now + kStartFrames;
-  }
-  // Behind the clock (a hidden page, a busy browser): start again just ahead of it.
-  if (nextFrame_ < now) nextFrame_ = now + kStartFrames;
-  int taken = 0;
-  while (rendering_ && !lookPending_ && nextFrame_ < now + kLeadFrames) {
-    const bool needed = nextFrame_ < now + kLeastFrames;
-    if (!needed && renderer_->sounding() && taken >= soundingUnits) break;
+  // A tone after silence starts just ahead of the audio clock; so does sound that fell behind it
+  // (a hidden page, a busy browser).
+  // Never before what was posted already.
+  if (!streaming_ || nextFrame_ < now) nextFrame_ = std::max(nextFrame_, std::ceil(now) + kStartFrames);
+  streaming_ = true;
+  while (nextFrame_ < now + kLeadFrames && schedule_.nextUnitKnown(settledMicros_)) {
     renderUnit();
-    ++taken;
+    if (quiet()) {
+      // The last tone has ramped down and the bell is over.
+      streaming_ = false;
+      return;
+    }
   }
 }
 
-int64_t WebPlatform::microsUntilAudio() const {
-  if (!rendering_) return kLongestWaitMicros;
+int64_t WebPlatform::microsUntilAudio() {
+  if (!streaming_) return kLongestWaitMicros;
+  // The next unit is settled once the player has passed it.
+  if (!schedule_.nextUnitKnown(settledMicros_)) return std::max<int64_t>(schedule_.gridMicros() - clockMicros(), 0);
   const double now = zr_js_audio_frame();
   return std::max<int64_t>(static_cast<int64_t>((nextFrame_ - kLeastFrames - now) * 1e6 / kRate), 0);
 }

@@ -2,12 +2,12 @@
 // The browser backend: one <canvas> of 640 x 400, the page's keyboard events, an AudioWorklet.
 //  [X] Clock: the time of day at start plus the browser's monotonic clock; it stands still while
 //      the page is hidden, and so does the game.
-//  [X] Waits yield to the browser (ASYNCIFY) until the next thing that matters: a key, the next
-//      frame or blink phase, the audio's next unit.
+//  [X] Waits yield to the browser (ASYNCIFY) until the next thing that matters: the wait's own
+//      deadline, a key, the next frame or blink phase, the audio's next refill.
 //  [X] Picture: composed by the shared picture code, put on the canvas only when it changed.
 //  [X] Keys: DOM key events and the text input, mapped like the window's (key_mapping.h).
-//  [X] Sound: the tone renderer stepped 120 samples a unit at 48 kHz, posted to the worklet with
-//      the frame each unit starts at; nothing is posted while the player is silent.
+//  [X] Sound: the window's tone schedule and renderer, 120 samples a unit at 48 kHz, each unit
+//      posted to the worklet with the audio frame it starts at; nothing while nothing sounds.
 //  [ ] Files: the program reads and writes none.
 #include <cstdint>
 #include <deque>
@@ -17,6 +17,7 @@
 #include "platform/picture/picture.h"
 #include "platform/platform.h"
 #include "platform/sdl/tone_renderer.h"
+#include "platform/sdl/tone_schedule.h"
 
 namespace platform::web {
 
@@ -27,11 +28,12 @@ class WebPlatform : public Platform {
 
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle() override;
+  void idle(const Wait& wait) override;
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override;
-  bool attachSound(SoundSource* source) override;
+  void refreshDisplay() override { refresh(); }
   void soundEvent(const SoundEvent& event) override;
+  void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override { return std::nullopt; }
 
   // Puts the last state of the display memory on the canvas, once the program has ended.
@@ -45,11 +47,12 @@ class WebPlatform : public Platform {
   void refresh();
   int64_t microsUntilRefresh() const;
 
-  // Renders sound ahead of the audio clock; at most `soundingUnits` sounding units beyond the
-  // least that must be queued (one from a poll, after which the program looks at the player).
-  void feed(int soundingUnits);
+  // Renders what is certain of the reported entries, ahead of the audio clock.
+  void feed();
   void renderUnit();
-  int64_t microsUntilAudio() const;
+  // Nothing plays or waits to play.
+  bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
+  int64_t microsUntilAudio();
 
   std::deque<KeyEvent>& keys_;
   int64_t startOfDayMicros_ = 0;
@@ -63,12 +66,11 @@ class WebPlatform : public Platform {
   picture::Image image_;
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight * 4);
 
-  SoundSource* source_ = nullptr;
-  std::optional<sdl::ToneRenderer> renderer_;
-  bool rendering_ = false;
-  bool lookPending_ = false;  // the queue's last unit was taken since the program last looked
-  double nextFrame_ = 0;  // the audio frame at which the next unit starts
-  double bellEndFrame_ = 0;
+  sdl::ToneSchedule schedule_;
+  sdl::ToneRenderer renderer_{&schedule_};
+  bool streaming_ = false;  // units are being rendered ahead of the audio clock
+  int64_t settledMicros_ = 0;
+  double nextFrame_ = 0;    // the audio frame at which the next unit starts
   std::vector<int16_t> unit_ = std::vector<int16_t>(sdl::ToneRenderer::kSamplesPerUnit);
 };
 

@@ -148,7 +148,7 @@ try {
   const received = await page.evaluate(() => window.zeltoRace.recorded());
   if (process.env.ZR_DUMP_AUDIO) fs.writeFileSync(process.env.ZR_DUMP_AUDIO, JSON.stringify(received));
   const pairs = runs(received).filter(isHoofPair).length;
-  check(pairs >= 10, `the worklet received ${pairs} hoof beat pairs (500 then 200 Hz, 11 units each, back to back)`);
+  check(pairs >= 20, `the worklet received ${pairs} hoof beat pairs (500 then 200 Hz, 11 units each, back to back)`);
   await page.evaluate(() => window.zeltoRace.record(false));
   await until(page, 'LISTA CAVALLI', 60);
   await until(page, 'Lùca,su che cavallo', 60);

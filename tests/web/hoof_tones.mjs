@@ -37,5 +37,7 @@ export function isHoofPair(run) {
   for (let i = 0; i < 2 * TONE; ++i) if (s[i] === 0) return false;
   const high = halfPeriods(s, 0, TONE);
   const low = halfPeriods(s, TONE + 1, 2 * TONE);
-  return high.length >= 24 && high.every((n) => n === 48) && low.length >= 9 && low.every((n) => n === 120);
+  // The phase runs on in floating point: a half period may come out one sample longer or shorter.
+  const near = (n, period) => Math.abs(n - period) <= 1;
+  return high.length >= 24 && high.every((n) => near(n, 48)) && low.length >= 9 && low.every((n) => near(n, 120));
 }

@@ -25,12 +25,23 @@
     return (hiddenSince === null ? performance.now() : hiddenSince) - hiddenTotal;
   }
 
+  // The program goes on in a task of its own, a message rather than a timer: browsers stretch a
+  // timer set from within timers to 4 ms at least, and waits of a millisecond or two must hold.
+  const wakeChannel = new MessageChannel();
+  let wakeUpNext = null;
+  wakeChannel.port1.onmessage = () => {
+    const wakeUp = wakeUpNext;
+    wakeUpNext = null;
+    if (wakeUp) wakeUp();
+  };
+
   function resume(byEvent) {
     const w = waiter;
     if (!w || document.hidden || (!byEvent && !w.due)) return;
     waiter = null;
     clearTimeout(w.timer);
-    w.wakeUp();
+    wakeUpNext = w.wakeUp;
+    wakeChannel.port2.postMessage(0);
   }
 
   function wait(timeoutMs, wakeUp) {
