@@ -118,6 +118,7 @@ int runWindow(const app::Options& options) {
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
   window.aspectCorrection = options.aspectCorrection;
+  window.volume = options.volume;
   const picture::Image icon = app::iconImage(kWindowIconPixels);
   std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window, &icon);
   if (!platform) return app::kExitNoWindow;

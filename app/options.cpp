@@ -46,7 +46,8 @@ std::optional<int64_t> parseClock(std::string_view text) {
 }
 
 std::string usageText() {
-  return "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--record FILE | --replay FILE]\n"
+  return "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--volume N]\n"
+         "                  [--record FILE | --replay FILE]\n"
          "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh] [--record FILE]\n"
          "       zelto-race --headless --replay FILE [--script FILE]\n"
          "       zelto-race --help | --version\n"
@@ -54,6 +55,8 @@ std::string usageText() {
          "  --scale N        window scale 1-16 (default, and at most: the largest that fits the desktop)\n"
          "  --fullscreen     full screen\n"
          "  --no-aspect      square pixels instead of the 4:3 picture\n"
+         "  --volume N       the speaker's loudness 0-100 (default 50; 0 is silent, the game's\n"
+         "                   pace unchanged)\n"
          "  --headless       no window: virtual clock, keys from a script, dumps on standard output\n"
          "  --script FILE    the script (default: standard input)\n"
          "  --clock TIME     time of day at start, HH:MM:SS.hh (default 12:00:00.00)\n"
@@ -120,6 +123,11 @@ constexpr OptionSpec kOptions[] = {
     {"--no-aspect", Scope::Window, false,
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.aspectCorrection = false;
+       return std::nullopt;
+     }},
+    {"--volume", Scope::Window, true,
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       if (auto error = wholeNumber(value, 0, 100, o.volume)) return "--volume: " + *error;
        return std::nullopt;
      }},
     {"--script", Scope::Headless, true,

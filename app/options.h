@@ -34,6 +34,7 @@ struct Options {
   int scale = 0;  // 0: the largest that fits
   bool fullscreen = false;
   bool aspectCorrection = true;
+  int volume = 50;  // 0-100
   // Headless.
   std::optional<std::string> scriptPath;  // none: standard input
   int64_t clockMicros = kDefaultClockMicros;

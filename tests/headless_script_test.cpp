@@ -229,6 +229,12 @@ TEST(CommandLine, Options) {
 
   auto window = parse({"--scale", "3", "--fullscreen", "--no-aspect"});
   ASSERT_TRUE(window.options);
+  EXPECT_EQ(window.options->volume, 50);
+  for (int volume : {0, 7, 100}) {
+    auto loud = parse({"--volume", std::to_string(volume)});
+    ASSERT_TRUE(loud.options);
+    EXPECT_EQ(loud.options->volume, volume);
+  }
   EXPECT_EQ(window.options->action, Action::Window);
   EXPECT_EQ(window.options->scale, 3);
   EXPECT_TRUE(window.options->fullscreen);
@@ -265,6 +271,10 @@ TEST(CommandLine, Options) {
       {{"--headless", "--scale", "2"}, "applies to the window"},
       {{"--script", "x"}, "needs --headless"},
       {{"--fullscreen=yes"}, "takes no value"},
+      {{"--volume", "101"}, "--volume"},
+      {{"--volume", "-1"}, "--volume"},
+      {{"--volume", "loud"}, "--volume"},
+      {{"--headless", "--volume", "10"}, "applies to the window"},
       // An option given twice is refused whether or not the values agree.
       {{"--scale", "2", "--scale", "3"}, "--scale given twice"},
       {{"--scale=2", "--scale", "2"}, "--scale given twice"},

@@ -94,6 +94,29 @@ TEST(SdlToneRenderer, SquareWaveAtTheUnitsFrequency) {
   }
 }
 
+// The volume scales the tone and the bell; at 0 nothing comes out, but the units are taken at the
+// same pace, so that every wait on the player keeps its length.
+TEST(SdlToneRenderer, VolumeScalesTheSoundAndKeepsThePace) {
+  struct Case {
+    int volume;
+    int peak;
+  };
+  const Case cases[] = {{0, 0}, {1, kFull / 50}, {25, kFull / 2}, {50, kFull}, {100, 2 * kFull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume);
+    UnitList source(concat({units(500, 40), units(0, 10)}));
+    ToneRenderer renderer(&source);
+    renderer.setVolume(c.volume);
+    const std::vector<int16_t> tone = renderAll(renderer, 50 * kUnit, 480);
+    EXPECT_EQ(source.steps, 50u);
+    EXPECT_EQ(*std::max_element(tone.begin(), tone.end()), c.peak);
+    EXPECT_EQ(*std::min_element(tone.begin(), tone.end()), -c.peak);
+    renderer.ringBell();
+    const std::vector<int16_t> bell = renderAll(renderer, ToneRenderer::kBellSamples, 480);
+    EXPECT_EQ(*std::max_element(bell.begin(), bell.end()), c.peak);
+  }
+}
+
 // A tone lasts exactly its units; its start and end ramp over a few samples instead of jumping.
 TEST(SdlToneRenderer, ToneLastsItsUnitsWithRampedEdges) {
   UnitList source(concat({units(0, 10), units(1000, 11), units(0, 10)}));

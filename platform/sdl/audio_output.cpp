@@ -7,12 +7,13 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<AudioOutput> AudioOutput::open() {
+std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<AudioOutput> output(new AudioOutput());
+  output->renderer_.setVolume(volume);
   SDL_AudioSpec wanted{};
   wanted.freq = ToneRenderer::kSampleRateHz;
   wanted.format = AUDIO_S16SYS;

@@ -36,8 +36,9 @@ class AudioOutput {
   // Certain sound is rendered this far beyond the refill level.
   static constexpr int kAheadUnits = 4;
 
-  // Opens the device and starts it; nullptr, with the reason on standard error, when there is none.
-  static std::unique_ptr<AudioOutput> open();
+  // Opens the device and starts it at `volume` (0-100); nullptr, with the reason on standard
+  // error, when there is none.
+  static std::unique_ptr<AudioOutput> open(int volume = ToneRenderer::kDefaultVolume);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;

@@ -52,7 +52,7 @@ struct sigaction previousTerm {};
 
 }  // namespace
 
-WindowPlatform::WindowPlatform(std::unique_ptr<Window> window)
+WindowPlatform::WindowPlatform(std::unique_ptr<Window> window, int volume)
     : window_(std::move(window)), start_(Clock::now()), startOfDayMicros_(startOfDayMicros()) {
   signalled = 0;
   struct sigaction action {};
@@ -61,7 +61,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<Window> window)
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
   SDL_StartTextInput();
-  audio_ = AudioOutput::open();
+  audio_ = AudioOutput::open(volume);
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -259,7 +259,7 @@ std::unique_ptr<Platform> openWindow(const WindowOptions& options, const picture
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<WindowPlatform>(std::move(window));
+  return std::make_unique<WindowPlatform>(std::move(window), options.volume);
 }
 
 }  // namespace platform::sdl

@@ -11,6 +11,7 @@ struct WindowOptions {
   int scale = 0;            // 0: the largest integer scale that fits the desktop
   bool fullscreen = false;
   bool aspectCorrection = true;  // 4:3
+  int volume = 50;  // the speaker's loudness, 0-100
 };
 
 // Opens the window and the audio device; `icon`, when given, is the window's icon for task bars

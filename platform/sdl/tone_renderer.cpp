@@ -32,12 +32,12 @@ void ToneRenderer::render(int16_t* out, int count) {
     }
     double sample = 0;
     if (gain_ > 0) {
-      sample = square(phase_) * kAmplitude * gain_ / kRampSamples;
+      sample = square(phase_) * amplitude_ * gain_ / kRampSamples;
       phase_ = advance(phase_, wavePhaseHz_);
     }
     if (bellSamplesLeft_ > 0) {
       const int edge = std::min({kBellSamples - bellSamplesLeft_ + 1, bellSamplesLeft_, kRampSamples});
-      sample += square(bellPhase_) * kAmplitude * edge / kRampSamples;
+      sample += square(bellPhase_) * amplitude_ * edge / kRampSamples;
       bellPhase_ = advance(bellPhase_, kBellFrequencyHz);
       --bellSamplesLeft_;
     }

@@ -17,7 +17,8 @@ class ToneRenderer {
  public:
   static constexpr int kSampleRateHz = 48000;
   static constexpr int kSamplesPerUnit = kSampleRateHz / 400;
-  static constexpr int kAmplitude = 5000;  // of 32767: a gentle volume
+  static constexpr int kAmplitude = 5000;  // of 32767 at the default volume: a gentle level
+  static constexpr int kDefaultVolume = 50;  // of 100; 100 is twice as loud
   // Tone starts and ends are ramped over this many samples so that no edge clicks.
   static constexpr int kRampSamples = 48;
   static constexpr int kBellFrequencyHz = 800;
@@ -37,6 +38,8 @@ class ToneRenderer {
   // At a unit's boundary: the next sample rendered takes a new unit from the source.
   bool atUnitStart() const { return samplesLeftInUnit_ == 0; }
 
+  // Loudness from 0 (nothing comes out, though the units are taken all the same) to 100.
+  void setVolume(int percent) { amplitude_ = kAmplitude * percent / kDefaultVolume; }
   // Rings the bell from the next sample on; a bell rung while one sounds starts it again.
   void ringBell() { bellSamplesLeft_ = kBellSamples; }
 
@@ -47,6 +50,7 @@ class ToneRenderer {
   int wavePhaseHz_ = 0;  // the frequency the wave runs at; kept through a ramp down
   double phase_ = 0;     // 0-1, continuous across tones
   int gain_ = 0;         // 0 to kRampSamples
+  int amplitude_ = kAmplitude;
   int bellSamplesLeft_ = 0;
   double bellPhase_ = 0;
 };

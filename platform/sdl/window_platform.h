@@ -28,7 +28,7 @@ namespace platform::sdl {
 
 class WindowPlatform : public Platform {
  public:
-  explicit WindowPlatform(std::unique_ptr<Window> window);
+  WindowPlatform(std::unique_ptr<Window> window, int volume);
   ~WindowPlatform() override;
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;

@@ -49,6 +49,7 @@ check scale       64 "scale.*try --help"          "" -- --scale big
 check no-value    64 "needs a value.*try --help"  "" -- --headless --script
 check clock       64 "clock.*try --help"          "" -- --headless --clock 24:00:00.00
 check mixed       64 "applies to the window"      "" -- --headless --fullscreen
+check volume      64 "volume.*try --help"         "" -- --volume 101
 check twice       64 "option --scale given twice.*try --help" "" -- --scale 2 --scale 3
 check missing     66 "cannot read script"         "" -- --headless --script "$work/none.txt"
 check directory   66 "cannot read script"         "" -- --headless --script "$work/dir"
