@@ -267,6 +267,43 @@ TEST(WindowLayout, PlacementOnDesktops) {
   }
 }
 
+// The pointer: shown while it moves, hidden after 2 s at rest; in full screen hidden over the
+// picture at once, shown over the border band while it moves there.
+TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, true});
+  ASSERT_TRUE(opened);
+  platform::sdl::Window& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened).window();
+  auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  constexpr int64_t kRest = platform::sdl::Window::kPointerRestMicros;
+  const int64_t t = 50'000'000;
+  // In a window (672 x 512): over the picture and over the band alike.
+  window.pointerMoved(300, 200, t);
+  EXPECT_TRUE(shown());
+  window.updatePointer(t + kRest - 1);
+  EXPECT_TRUE(shown());
+  window.updatePointer(t + kRest);
+  EXPECT_FALSE(shown());
+  window.pointerMoved(5, 5, t + kRest + 10);
+  EXPECT_TRUE(shown()) << "a move shows it again";
+
+  window.toggleFullscreen();
+  ASSERT_TRUE(window.fullscreen());
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window.handle(), &width, &height);
+  const SDL_Rect picture = platform::sdl::pictureRect(width, height, true);
+  const int64_t u = t + 10 * kRest;
+  window.pointerMoved(picture.x + picture.w / 2, picture.y + picture.h / 2, u);
+  EXPECT_FALSE(shown()) << "over the picture in full screen";
+  if (picture.x > 0) {
+    window.pointerMoved(picture.x - 1, picture.y, u + 1000);
+    EXPECT_TRUE(shown()) << "over the band in full screen";
+    window.updatePointer(u + 1000 + kRest);
+    EXPECT_FALSE(shown());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenFrames,
                          testing::Values(Layout{"scale1", 1, false}, Layout{"scale2_aspect", 2, true},
                                          Layout{"scale3_aspect", 3, true}),

@@ -140,6 +140,9 @@ void WindowPlatform::handle(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_MOUSEMOTION:
+      window_->pointerMoved(event.motion.x, event.motion.y, elapsedMicros());
+      break;
     case SDL_TEXTINPUT:
       for (const KeyEvent& key : mapTextInput(event.text.text, lastKeyMod_)) keys_.push_back(key);
       break;
@@ -164,6 +167,7 @@ int64_t WindowPlatform::microsUntilRefresh() const {
 
 void WindowPlatform::refresh() {
   const int64_t now = elapsedMicros();
+  window_->updatePointer(now);
   const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
   const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
   const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));

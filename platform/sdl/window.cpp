@@ -301,6 +301,35 @@ void Window::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
 }
 
+void Window::pointerMoved(int x, int y, int64_t nowMicros) {
+  pointerX_ = x;
+  pointerY_ = y;
+  pointerMovedMicros_ = nowMicros;
+  updatePointer(nowMicros);
+}
+
+void Window::updatePointer(int64_t nowMicros) {
+  bool overPicture = false;
+  if (fullscreen_ && pointerX_ >= 0) {
+    // The picture is placed in pixels; the pointer comes in the window's points.
+    int width = 0;
+    int height = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+    if (width > 0 && height > 0) {
+      const SDL_Rect picture = pictureRect(pixelWidth, pixelHeight, aspectCorrection_);
+      const SDL_Point at{pointerX_ * pixelWidth / width, pointerY_ * pixelHeight / height};
+      overPicture = SDL_PointInRect(&at, &picture) == SDL_TRUE;
+    }
+  }
+  const bool shown = !overPicture && nowMicros - pointerMovedMicros_ < kPointerRestMicros;
+  if (shown == pointerShown_) return;
+  // A pointer that cannot be hidden stays as it is: the next update tries again.
+  if (SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE) >= 0) pointerShown_ = shown;
+}
+
 picture::Image Window::capture() {
   if (!rendererReady()) return picture::Image{0, 0, {}};
   if (!framebuffer_) {

@@ -63,6 +63,12 @@ class Window {
   // What was shown is gone or was never drawn (the framebuffer was replaced, a draw failed).
   bool stale() const { return renderer_ == nullptr || (framebuffer_ && surfaceReplaced_) || !shown_; }
   void toggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  // The mouse pointer: hidden while it lies over the picture in full screen, and everywhere once it
+  // has rested kPointerRestMicros. `x`, `y` in the window's coordinates, times on any one clock.
+  static constexpr int64_t kPointerRestMicros = 2'000'000;
+  void pointerMoved(int x, int y, int64_t nowMicros);
+  void updatePointer(int64_t nowMicros);
   SDL_Window* handle() const { return window_; }
   // Microseconds between two refreshes of the display.
   int64_t refreshMicros() const { return refreshMicros_; }
@@ -92,6 +98,10 @@ class Window {
   bool surfaceReplaced_ = false;  // SDL will free the framebuffer that the renderer draws into
   bool shown_ = false;  // something was drawn since the renderer was made
   bool failureReported_ = false;
+  int pointerX_ = -1;  // where the pointer was last seen; -1: not yet
+  int pointerY_ = -1;
+  int64_t pointerMovedMicros_ = 0;
+  bool pointerShown_ = true;
   bool aspectCorrection_ = true;
   bool fullscreen_ = false;
   int64_t refreshMicros_ = 1000000 / 60;
