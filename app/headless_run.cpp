@@ -25,10 +25,12 @@ std::shared_ptr<const platform::headless::Script> parse(const std::string& scrip
 
 }  // namespace
 
-int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::ostream& out, std::ostream& err) {
+int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::ostream& out, std::ostream& err,
+                bool clockJumps) {
   auto script = parse(scriptText, err);
   if (!script) return kExitScriptError;
   platform::headless::HeadlessPlatform headless(script, startOfDayMicros, out, err);
+  headless.setClockJumps(clockJumps);
   int status = runGame(headless, [&headless](game::Game& game) {
     headless.setStateProvider([&game] { return game.stateText(); });
   });

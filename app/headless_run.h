@@ -13,7 +13,9 @@ namespace app {
 
 // Parses `scriptText` (a malformed line: one line on `err`, status 2, nothing runs), then runs the
 // game on the headless backend from `startOfDayMicros` with dumps on `out`. Returns the exit status.
-int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::ostream& out, std::ostream& err);
+// `clockJumps` false: the virtual clock goes through every pass of every wait (the same result, slower).
+int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::ostream& out, std::ostream& err,
+                bool clockJumps = true);
 
 // The same, recorded: the recording's bytes go to `output` as the run goes on, the end entry
 // last. A set `stop` flag ends the run as the end of the script would.

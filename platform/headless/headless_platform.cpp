@@ -58,6 +58,70 @@ struct HeadlessPlatform::Impl {
   size_t untilSearched = SIZE_MAX;
   uint64_t untilSearchedAt = 0;
 
+  // What the script runner has done, to tell a pass that changed something from one that did not.
+  struct Progress {
+    size_t next;
+    int64_t dueMicros;
+    uint64_t presents;
+    uint64_t keys;
+    size_t untilSearched;
+    uint64_t untilSearchedAt;
+    bool operator==(const Progress&) const = default;
+  };
+  Progress progress() const { return {next, dueMicros, presents, keysDelivered, untilSearched, untilSearchedAt}; }
+  uint64_t keysDelivered = 0;
+
+  // The clock jump: the waiting code's last passes, between two idles.
+  bool jumps = true;
+  int64_t jumpedMicros = 0;
+  int64_t lastIdleClock = 0;
+  bool idledBefore = false;
+  int64_t lastPassMicros = 0;
+  int64_t lastUntilMicros = 0;
+  Progress lastProgress{};
+  bool lastPassClean = false;
+
+  // The earliest time since the run began at which a poll can find the script's next command
+  // to do something; INT64_MAX when nothing is to come but the waiting code itself.
+  int64_t nextScriptEvent() const {
+    if (next >= commandCount()) return dueMicros;  // the run ends then
+    if (dueMicros > elapsed()) return dueMicros;
+    const Command& command = script->commands[next];
+    if (command.kind != Command::Kind::Until) return elapsed();  // held back by a key: runs at the next poll
+    // An `until` held back by a key in the same poll has not looked at the screen yet.
+    if (untilSearched != next || untilSearchedAt != presents) return elapsed();
+    return addSaturated(addSaturated(dueMicros, command.micros), 1);  // when it gives up
+  }
+
+  // Passes over the waiting code's passes while they repeat: after two passes alike (the same
+  // length, the same deadline, nothing done by the script, no key, no change of the screen),
+  // the ones to come are alike too until the wait's deadline or the script's next event, so the
+  // clock moves over all but the last two of them at once, exactly as polling through them would.
+  void idle(const Wait& wait) {
+    const Progress now = progress();
+    const int64_t pass = clock - lastIdleClock;
+    const bool clean = jumps && wait.repeats && idledBefore && !status && now == lastProgress &&
+                       wait.untilMicros == lastUntilMicros;
+    const bool alike = clean && lastPassClean && pass == lastPassMicros && pass > 0;
+    lastPassClean = clean;
+    lastPassMicros = pass;
+    lastUntilMicros = wait.untilMicros;
+    lastProgress = now;
+    idledBefore = true;
+    if (alike) {
+      int64_t limit = nextScriptEvent();
+      if (wait.untilMicros != Wait::kNever) limit = std::min(limit, wait.untilMicros - start);
+      if (limit != std::numeric_limits<int64_t>::max()) {
+        const int64_t passes = (limit - elapsed()) / pass - 2;
+        if (passes > 0) {
+          clock += passes * pass;
+          jumpedMicros += passes * pass;
+        }
+      }
+    }
+    lastIdleClock = clock;
+  }
+
   int64_t elapsed() const { return clock - start; }
   const Frame& shown() const { return frame ? *frame : blank; }
   size_t commandCount() const { return script ? script->commands.size() : 0; }
@@ -144,6 +208,7 @@ struct HeadlessPlatform::Impl {
         case Command::Kind::Key:
           sink.keyDown(command.key);
           delivered = true;
+          ++keysDelivered;
           dueMicros = addSaturated(dueMicros, kKeyIntervalMicros);
           break;
         case Command::Kind::Wait:
@@ -199,8 +264,13 @@ void HeadlessPlatform::pollKeys(KeySink& sink) {
   if (!impl_->clockOnly && !impl_->status) impl_->run(sink);
 }
 
-// Virtual time passes only through polls, clock readings and sleeps.
-void HeadlessPlatform::idle(const Wait&) {}
+// Virtual time passes only through polls, clock readings and sleeps, and by jumps over passes
+// that polling would go through without any change.
+void HeadlessPlatform::idle(const Wait& wait) { impl_->idle(wait); }
+
+void HeadlessPlatform::setClockJumps(bool jumps) { impl_->jumps = jumps; }
+
+int64_t HeadlessPlatform::jumpedMicros() const { return impl_->jumpedMicros; }
 
 void HeadlessPlatform::sleepMicros(int64_t micros) {
   if (micros > 0 && !impl_->following) impl_->clock = addSaturated(impl_->clock, micros);

@@ -3,7 +3,8 @@
 // state dumps on an output stream. The program's --headless mode runs on it, and so does every
 // test but the window's own: the scripted ones directly, the others on the tests' platform built
 // on its clock (tests/support/test_platform.h).
-//  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length.
+//  [X] Virtual clock: +1 ms per key poll and per clock reading, sleeps pass their full length;
+//      passes of a wait that repeat without change are jumped over with the same result.
 //  [X] Keys from the script, delivered at the first poll at or after their time.
 //  [X] Dumps: screen, attrs, pixels, png, sound, state; `until` on the screen's text.
 //  [X] Sound: the entries the console's sound player reports, for the `sound` dump; no audio output.
@@ -35,6 +36,11 @@ class HeadlessPlatform : public Platform {
   // ends by itself. The tests' platforms are built on it and bring their own keys and ending.
   explicit HeadlessPlatform(int64_t startOfDayMicros);
   ~HeadlessPlatform() override;
+
+  // On by default; off, the clock moves through every pass of every wait (for tests that compare).
+  void setClockJumps(bool jumps);
+  // The virtual time the clock has jumped over so far.
+  int64_t jumpedMicros() const;
 
   // Supplies the `state` command's lines (name=value), set by the program that runs the game.
   void setStateProvider(std::function<std::string()> provider);
