@@ -84,6 +84,11 @@ TEST(SdlKeyMapping, KeyDownTable) {
       {"Scroll Lock alone", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_NONE, Action::Drop, 0, 0, 0},
       {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, Action::ToggleFullscreen, 0, 0, 0},
       {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, Action::ToggleFullscreen, 0, 0, 0},
+      {"Alt+S", SDL_SCANCODE_S, SDLK_s, KMOD_LALT, Action::Screenshot, 0, 0, 0},
+      {"Alt+Shift+S", SDL_SCANCODE_S, SDLK_s, KMOD_LALT | KMOD_LSHIFT, Action::Screenshot, 0, 0, 0},
+      {"Alt+S where the layout puts S elsewhere", SDL_SCANCODE_D, SDLK_s, KMOD_LALT, Action::Screenshot, 0, 0, 0},
+      {"AltGr+S types its letter", SDL_SCANCODE_S, SDLK_s, KMOD_RALT, Action::Drop, 0, 0, 0},
+      {"Ctrl+Alt+S is Ctrl+S", SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL | KMOD_LALT, Action::Deliver, 19, 0, kCtrl | kAlt},
       // Typing keys: their character comes through text input, never twice.
       {"letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, Action::Drop, 0, 0, 0},
       {"Shift+letter", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, Action::Drop, 0, 0, 0},

@@ -71,6 +71,7 @@ KeyMapping mapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t sdlMo
   const bool ctrl = (shift & kCtrl) != 0;
   const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (shift & kAlt)) return {KeyMapping::Action::ToggleFullscreen, {}};
+  if (keycode == SDLK_s && (sdlMod & KMOD_LALT) && !ctrl) return {KeyMapping::Action::Screenshot, {}};
   if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK)) {
     return deliver(0, scan::kBreak, shift);
   }

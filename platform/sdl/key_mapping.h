@@ -19,6 +19,7 @@ struct KeyMapping {
     Drop,              // nothing for the console (or the character comes as text input)
     Deliver,           // `key` is a press for the console
     ToggleFullscreen,  // Alt+Enter: handled by the window, never delivered
+    Screenshot,        // Alt+S (the left Alt, so that AltGr keeps its letters): the same
   };
   Action action = Action::Drop;
   KeyEvent key{};

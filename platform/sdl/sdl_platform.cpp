@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sdl/key_mapping.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_platform.h"
 
 namespace platform::sdl {
@@ -137,13 +138,18 @@ void WindowPlatform::handle(const SDL_Event& event) {
       } else if (mapping.action == KeyMapping::Action::ToggleFullscreen && !event.key.repeat) {
         window_->toggleFullscreen();
         redraw_ = true;
+      } else if (mapping.action == KeyMapping::Action::Screenshot && !event.key.repeat) {
+        takeScreenshot();
       }
+      // The letter of a window command may come as text too; it is not the game's.
+      commandKeyDown_ = mapping.action == KeyMapping::Action::Screenshot;
       break;
     }
     case SDL_MOUSEMOTION:
       window_->pointerMoved(event.motion.x, event.motion.y, elapsedMicros());
       break;
     case SDL_TEXTINPUT:
+      if (commandKeyDown_) break;
       for (const KeyEvent& key : mapTextInput(event.text.text, lastKeyMod_)) keys_.push_back(key);
       break;
     case SDL_WINDOWEVENT:
@@ -231,6 +237,17 @@ std::optional<int> WindowPlatform::quitRequested() {
     return 0;
   }
   return std::nullopt;
+}
+
+void WindowPlatform::takeScreenshot() {
+  if (!frame_) return;
+  std::string error;
+  const std::string path = saveScreenshot(*frame_, error);
+  if (path.empty()) {
+    std::fprintf(stderr, "zelto-race: the picture could not be saved: %s\n", error.c_str());
+  } else {
+    std::fprintf(stderr, "zelto-race: picture saved as %s\n", path.c_str());
+  }
 }
 
 void WindowPlatform::showLastScreen(int64_t micros) {

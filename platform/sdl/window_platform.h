@@ -58,6 +58,8 @@ class WindowPlatform : public Platform {
   int64_t elapsedMicros() const;
   void waitEvents(int64_t timeoutMicros);
   void handle(const SDL_Event& event);
+  // Alt+S: the picture as a PNG file; one line on standard error says where, or why not.
+  void takeScreenshot();
   // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
   void refresh();
   // How long the event wait may last before refresh has something to do.
@@ -72,6 +74,7 @@ class WindowPlatform : public Platform {
   int64_t startOfDayMicros_ = 0;
   std::deque<KeyEvent> keys_;
   uint16_t lastKeyMod_ = 0;  // the modifiers of the key whose text may follow
+  bool commandKeyDown_ = false;  // the last key down was a window command (Alt+S)
   uint64_t keyPresses_ = 0;  // keys gone down (not repeats), whatever they mean
   bool quit_ = false;
 

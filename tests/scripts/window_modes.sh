@@ -16,7 +16,8 @@ require_tools
 start_x
 
 mkdir "$work/ref"
-printf 'until "Premi un tasto per iniziare."\npng %s\nquit\n' "$work/ref/title.png" >"$work/ref/title.script"
+printf 'until "Premi un tasto per iniziare."\npng %s\nkey space\nuntil "per le istruzioni"\npng %s\nquit\n' \
+  "$work/ref/title.png" "$work/ref/menu.png" >"$work/ref/title.script"
 "$program" --headless --script "$work/ref/title.script" >/dev/null
 
 failed=0
@@ -88,6 +89,46 @@ placed 1312x992 "default window"
 scale=2
 screen_matches "$work/ref/title.png" || failed=1
 [[ -z $(program_lines default) ]] || { echo "default window: $(program_lines default)" >&2; failed=1; }
+close_window 500 || failed=1
+
+# Alt+S saves the picture, the headless PNG of the same screen byte for byte, in $XDG_PICTURES_DIR
+# or else the folder the program was started in; the game never sees the key (the title would
+# give way to the menu), and nothing but the picture is left behind.
+# saved FOLDER WHAT REFERENCE: FOLDER holds one picture named by the time, equal to REFERENCE.
+saved() {
+  local i files=()
+  for i in $(seq 50); do
+    files=("$1"/*)
+    [[ -e ${files[0]} ]] && break
+    sleep 0.1
+  done
+  sleep 0.2
+  files=("$1"/*)
+  echo "$2: $(basename -a "${files[@]}" | tr '\n' ' ')"
+  if ((${#files[@]} != 1)) || ! [[ $(basename "${files[0]}") =~ ^zelto-race-[0-9]{8}-[0-9]{6}\.png$ ]]; then
+    echo "$2: wanted one zelto-race-YYYYMMDD-HHMMSS.png" >&2
+    failed=1
+  elif ! cmp -s "${files[0]}" "$3"; then
+    echo "$2: the picture is not the headless PNG of the screen" >&2
+    failed=1
+  fi
+}
+mkdir "$work/pictures" "$work/started-here"
+XDG_PICTURES_DIR=$work/pictures launch alt-s --scale 2
+sleep 0.5
+screen_matches "$work/ref/title.png" || failed=1
+press alt+s
+saved "$work/pictures" "Alt+S, pictures folder" "$work/ref/title.png"
+screen_matches "$work/ref/title.png" || failed=1
+press space
+screen_matches "$work/ref/menu.png" || failed=1
+close_window 500 || failed=1
+game_dir=$work/started-here launch alt-s-here --scale 2
+sleep 0.5
+press space
+screen_matches "$work/ref/menu.png" || failed=1
+press alt+s
+saved "$work/started-here" "Alt+S, no pictures folder" "$work/ref/menu.png"
 close_window 500 || failed=1
 
 # A scale that does not fit is lowered to the one that does, with one line saying so.

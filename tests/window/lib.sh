@@ -78,7 +78,9 @@ start_game() {
 launch() {
   local name=$1
   shift
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" "$program" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  # From the folder $game_dir when it is set.
+  (cd "${game_dir:-.}" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" exec "$program" "$@") \
+    >"$work/$name.out" 2>"$work/$name.err" &
   game_pid=$!
   wid=$(timeout 10 xdotool search --sync --name '^Zelto Race$' | head -1) || true
   [[ -n "$wid" ]] || { echo "$name: no window appeared" >&2; cat "$work/$name.err" >&2; exit 1; }
