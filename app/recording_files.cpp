@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/record/replay_platform.h"
 
 namespace app {
 
@@ -17,21 +18,8 @@ volatile std::sig_atomic_t stopSignalled = 0;
 
 void onStopSignal(int) { stopSignalled = 1; }
 
-int statusFor(platform::record::ReadResult::Error error) {
-  using Error = platform::record::ReadResult::Error;
-  switch (error) {
-    case Error::Foreign:
-      return kExitRecordingForeign;
-    case Error::TooNew:
-      return kExitRecordingTooNew;
-    case Error::Truncated:
-      return kExitRecordingTruncated;
-    case Error::Corrupted:
-    case Error::None:
-      break;
-  }
-  return kExitRecordingCorrupted;
-}
+static_assert(kExitRecordingForeign == 10 && kExitRecordingTooNew == 11 && kExitRecordingTruncated == 12 &&
+              kExitRecordingCorrupted == 13 && kExitReplayDiverged == platform::record::kExitDiverged);
 
 }  // namespace
 
@@ -56,7 +44,7 @@ std::optional<platform::record::Recording> loadRecording(const std::string& path
   platform::record::ReadResult read = platform::record::readRecording(bytes);
   if (!read.recording) {
     err << "zelto-race: recording " << path << ": " << read.message << '\n';
-    status = statusFor(read.error);
+    status = platform::record::exitStatusFor(read.error);
     return std::nullopt;
   }
   status = kExitOk;

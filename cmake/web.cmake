@@ -85,14 +85,15 @@ add_test(NAME web.node_examples
 # and zelto-race.html, all of it in one file.
 file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_executable(zelto-race ${ZR_WEB_SOURCES} platform/sdl/tone_renderer.cpp platform/sdl/tone_schedule.cpp)
-target_link_libraries(zelto-race PRIVATE game picture)
+target_link_libraries(zelto-race PRIVATE game picture recording)
+target_compile_definitions(zelto-race PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 target_link_options(zelto-race PRIVATE
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
   -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
   -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_STACK_SIZE=65536
-  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_malloc,_free]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_zr_recording_data,_zr_recording_size,_zr_replay,_zr_message,_zr_stop,_malloc,_free]
   --js-library ${ZR_WEB_LIBRARY})
 set_property(TARGET zelto-race APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY})
 

@@ -311,6 +311,21 @@ ReadResult readRecording(std::span<const uint8_t> bytes) {
   return result;
 }
 
+int exitStatusFor(ReadResult::Error error) {
+  switch (error) {
+    case ReadResult::Error::Foreign:
+      return 10;
+    case ReadResult::Error::TooNew:
+      return 11;
+    case ReadResult::Error::Truncated:
+      return 12;
+    case ReadResult::Error::Corrupted:
+    case ReadResult::Error::None:
+      break;
+  }
+  return 13;
+}
+
 Encoder::Encoder(std::string programVersion, std::optional<int64_t> startClockMicros)
     : programVersion_(std::move(programVersion)), startClockMicros_(startClockMicros) {
   if (startClockMicros_) writeHeader(*startClockMicros_);

@@ -82,6 +82,10 @@ struct ReadResult {
 // Checks and decodes a whole file; never reads outside `bytes`.
 ReadResult readRecording(std::span<const uint8_t> bytes);
 
+// The program's exit status for a fault: 10 not a recording, 11 a newer format, 12 truncated,
+// 13 corrupted.
+int exitStatusFor(ReadResult::Error error);
+
 // Turns the answers into the file's bytes, a chunk at a time.
 class Encoder {
  public:

@@ -145,6 +145,10 @@ std::optional<int> ReplayPlatform::quitRequested() {
     stopped_ = true;
     status_ = *status;
   }
+  if (stopFlag_ && *stopFlag_ && !status_) {
+    stopped_ = true;
+    status_ = 0;
+  }
   if (status_) return status_;
   const Entry* entry = head();
   if (entry && entry->kind == Entry::Kind::Quit) {

@@ -10,6 +10,7 @@
 //  [X] A program that asks for something other than what the recording holds next (another
 //      program, another version) stops with one line naming the entry and exit status
 //      kExitDiverged; so does a run that ends anywhere else or in another state.
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,6 +41,9 @@ class ReplayPlatform : public Platform {
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
   void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
+
+  // A stop (a signal, the page) that ends the replay as Esc does; read at each quit check.
+  void setStopFlag(const volatile std::sig_atomic_t* flag) { stopFlag_ = flag; }
 
   // The program ended with `status` and `state`: checks that the recording ends there too.
   // Returns the replay's exit status.
@@ -72,6 +76,7 @@ class ReplayPlatform : public Platform {
   int64_t recordedOrigin_ = 0;
   int64_t innerOrigin_ = 0;
   std::optional<int> status_;  // the replay must end (diverged, stopped)
+  const volatile std::sig_atomic_t* stopFlag_ = nullptr;
   bool stopped_ = false;
 };
 

@@ -1,12 +1,19 @@
 // The browser program: the functions the page calls. zr_run plays the game once, from start-up to
-// its end, yielding to the browser in every wait; the key functions are called by the page's event
-// handlers while the program waits.
+// its end, yielding to the browser in every wait, and records it (the page offers the recording
+// for download); zr_replay plays a recording the user opened, in real time. The key functions are
+// called by the page's event handlers while the program waits.
 #include <emscripten.h>
 
+#include <csignal>
+#include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/graphics.h"
@@ -14,6 +21,8 @@
 #include "console/sound.h"
 #include "game/game.h"
 #include "platform/common/cp437.h"
+#include "platform/record/recording_platform.h"
+#include "platform/record/replay_platform.h"
 #include "platform/web/key_mapping.h"
 #include "platform/web/web_platform.h"
 
@@ -24,6 +33,9 @@ uint8_t lastShift = 0;  // typed text carries the shift state of the last key pr
 bool running = false;
 const platform::Frame* shownFrame = nullptr;  // the display memory of the game in progress
 std::string screenText;
+std::vector<uint8_t> recording;      // of the last run, finished once it has ended
+std::string message;                 // why the last replay stopped, or nothing
+volatile std::sig_atomic_t stopRequested = 0;  // the page asks the run in progress to end
 
 // Flags of zr_key_down, as the page packs them.
 enum DomFlags : int { kDomShift = 1, kDomCtrl = 2, kDomAlt = 4, kDomAltGraph = 8, kDomNumLock = 16,
@@ -45,14 +57,16 @@ EMSCRIPTEN_KEEPALIVE const char* zr_screen_text() {
   return screenText.c_str();
 }
 
-// Runs the game to its end and returns the exit status. The last screen stays on the canvas.
-EMSCRIPTEN_KEEPALIVE int zr_run() {
+// Runs the game on `platform` to its end and returns the exit status; `atEnd` is called with the
+// game and the status while the game still exists. The last screen stays on the canvas.
+int play(platform::web::WebPlatform& web, platform::Platform& platform,
+         const std::function<int(game::Game&, int)>& atEnd) {
   pendingKeys.clear();
+  stopRequested = 0;
   running = true;
-  platform::web::WebPlatform web(pendingKeys);
   int status = 0;
   {
-    console::Host host(web);
+    console::Host host(platform);
     console::Console console(host);
     console::Graphics graphics(console);
     console::Sound sound(host);
@@ -66,6 +80,7 @@ EMSCRIPTEN_KEEPALIVE int zr_run() {
       emscripten_log(EM_LOG_ERROR, "zelto-race: %s", error.what());
       status = 70;
     }
+    status = atEnd(game, status);
     web.showFinal(host.frame());
     zr_screen_text();  // keeps the last screen's text, after the display memory is gone
     shownFrame = nullptr;
@@ -74,6 +89,55 @@ EMSCRIPTEN_KEEPALIVE int zr_run() {
   pendingKeys.clear();
   return status;
 }
+
+// Runs the game to its end, recorded, and returns the exit status.
+EMSCRIPTEN_KEEPALIVE int zr_run() {
+  platform::web::WebPlatform web(pendingKeys);
+  recording.clear();
+  message.clear();
+  platform::record::RecordingPlatform recorder(
+      web, [](std::span<const uint8_t> bytes) { recording.insert(recording.end(), bytes.begin(), bytes.end()); },
+      ZR_VERSION);
+  recorder.setStopFlag(&stopRequested);
+  return play(web, recorder, [&recorder](game::Game& game, int status) {
+    recorder.finish(status, game.stateText());
+    return status;
+  });
+}
+
+// The last run's recording: its bytes and their number (a file of the --replay format).
+EMSCRIPTEN_KEEPALIVE const uint8_t* zr_recording_data() { return recording.data(); }
+EMSCRIPTEN_KEEPALIVE int zr_recording_size() { return static_cast<int>(recording.size()); }
+
+// Plays the recording of `size` bytes at `bytes` in real time; the page's keys do not reach the
+// game, Esc ends the replay. Returns the exit status (10-13 for a bad file, 14 when the replay
+// goes another way than the recorded run; zr_message says why).
+EMSCRIPTEN_KEEPALIVE int zr_replay(const uint8_t* bytes, int size) {
+  message.clear();
+  platform::record::ReadResult read =
+      platform::record::readRecording(std::span(bytes, static_cast<size_t>(std::max(size, 0))));
+  if (!read.recording) {
+    message = "the recording: " + read.message;
+    return platform::record::exitStatusFor(read.error);
+  }
+  platform::web::WebPlatform web(pendingKeys);
+  std::ostringstream err;
+  platform::record::ReplayPlatform replay(web, std::move(*read.recording), "the recording", err);
+  replay.setStopFlag(&stopRequested);
+  const int status = play(web, replay, [&replay](game::Game& game, int ended) {
+    return replay.finish(ended, game.stateText());
+  });
+  message = err.str();
+  if (message.rfind("zelto-race: ", 0) == 0) message.erase(0, 12);
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  return status;
+}
+
+// Why the last replay stopped or was refused, or an empty string.
+EMSCRIPTEN_KEEPALIVE const char* zr_message() { return message.c_str(); }
+
+// Asks the run in progress to end, as closing the window would; the page wakes the program.
+EMSCRIPTEN_KEEPALIVE void zr_stop() { stopRequested = 1; }
 
 // A key went down. Returns what the page must do with the event: 0 let the browser type it (the
 // character comes through the text input), 1 delivered (stop the browser's own use of it),

@@ -6,6 +6,9 @@
 //   race, 0 at a stake prompt, the final table, back to the menu;
 // - during the race the worklet receives the hoof beats: 500 and 200 Hz, 11 units each, back to back;
 // - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
+// - the game's recording, downloaded from the page, replays in the native program to the same end;
+//   a recording made by the native program, opened in the page, plays to its end there, and a bad
+//   one is refused with its message;
 // - the touch path: a tap raises the keyboard, its typing and the page's Enter key make a name;
 // - the single-file page opened from disk plays to the menu.
 import { execFileSync } from 'node:child_process';
@@ -172,6 +175,50 @@ try {
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
   check((await screen(page)).includes('*Break*'), 'Ctrl+C leaves "*Break*" on the last screen');
   check(await page.$eval('#ended', (e) => !e.hidden), 'the "play again" control shows once the program has ended');
+
+  // The game's recording, downloaded through the page's link, replays in the native program and
+  // ends there in the state the page's game ended in (the replay checks it: status 0).
+  check(await page.$eval('#download', (a) => !a.hidden && a.href.startsWith('blob:')), 'the recording is offered for download');
+  const downloads = path.join(work, 'downloads');
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#download');
+  const downloaded = path.join(downloads, 'zelto-race.zrr');
+  for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i) await sleep(100);
+  if (check(fs.existsSync(downloaded), 'the recording downloads as zelto-race.zrr')) {
+    fs.writeFileSync(path.join(work, 'end.zr'), 'wait 100000\nscreen\n');
+    let replayed = '';
+    let status = 0;
+    try {
+      replayed = execFileSync(nativeProgram, ['--headless', '--replay', downloaded, '--script', path.join(work, 'end.zr')],
+        { encoding: 'utf8' });
+    } catch (error) {
+      status = error.status;
+    }
+    check(status === 0 && replayed.includes('*Break*'),
+      `the page's recording (${fs.statSync(downloaded).size} bytes) replays natively to its end and state (status ${status})`);
+  }
+
+  // A recording made by the native program, opened in the page, plays there in real time to its
+  // end; a bad one is refused with its message and status.
+  fs.writeFileSync(path.join(work, 'short.zr'), ['key space', 'until "per le istruzioni"', 'key 2',
+    'until "Quanti giocatori"', 'type 1', 'key enter', 'until "COME TI CHIAMI"', 'type Ada', 'key enter',
+    'until "Ada,su che cavallo"', 'wait 1', ''].join('\n'));
+  const shortRecording = path.join(work, 'short.zrr');
+  execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'short.zr'), '--record', shortRecording],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const opener = await page.$('#open');
+  await opener.uploadFile(shortRecording);
+  await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 30000 });
+  check(await page.evaluate(() => window.zeltoRace.exitStatus) === 0 && (await screen(page)).includes('Ada,su che cavallo'),
+    `a native recording opened in the page plays to its end (status ${await page.evaluate(() => window.zeltoRace.exitStatus)})`);
+  const empty = path.join(work, 'empty.zrr');
+  fs.writeFileSync(empty, '');
+  await opener.uploadFile(empty);
+  await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
+  const refused = await page.evaluate(() => [window.zeltoRace.exitStatus, window.zeltoRace.message()]);
+  check(refused[0] === 12 && refused[1] === 'the recording: truncated at byte 0: the file is empty',
+    `an empty file is refused: ${refused}`);
   await page.click('#again');
   await until(page, 'Premi un tasto per iniziare.');
   check(page.problems.length === 0, `the site: no console error, no request elsewhere ${page.problems.join('; ')}`);

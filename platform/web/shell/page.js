@@ -1,6 +1,7 @@
 // The page around the program: the canvas at a whole-number scale, the keyboard and the text
-// input, the audio worklet, full screen, the page's own keys, and "play again" once the program
-// has ended. The program itself is the WebAssembly module (zelto-race.js).
+// input, the audio worklet, full screen, the page's own keys, "play again" and the game's
+// recording to download once the program has ended, and a recording to open and watch. The
+// program itself is the WebAssembly module (zelto-race.js).
 'use strict';
 
 (function () {
@@ -236,17 +237,62 @@
     focusKeys();
   });
 
-  // --- The program.
-  function run() {
+  // --- The program: a game, recorded, or the replay of a recording; one at a time.
+  const download = document.getElementById('download');
+  const message = document.getElementById('message');
+  const opener = document.getElementById('open');
+  let current = null;  // the run in progress: a promise of its exit status
+
+  function start(call) {
     ended.hidden = true;
+    window.zeltoRace.exitStatus = null;
     focusKeys();
-    Promise.resolve(module.ccall('zr_run', 'number', [], [], { async: true })).then((status) => {
+    current = Promise.resolve(call()).then((status) => {
+      current = null;
       window.zeltoRace.exitStatus = status;
+      message.textContent = module.UTF8ToString(module._zr_message());
+      message.hidden = message.textContent === '';
+      offerRecording();
       ended.hidden = false;
       document.getElementById('again').focus({ preventScroll: true });
+      return status;
     });
+    return current;
   }
+
+  function run() {
+    return start(() => module.ccall('zr_run', 'number', [], [], { async: true }));
+  }
+
+  // The last game's recording, as a file of the program's --replay format.
+  function offerRecording() {
+    const size = module._zr_recording_size();
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.hidden = size === 0;
+    if (size === 0) return;
+    const pointer = module._zr_recording_data();
+    download.href = URL.createObjectURL(new Blob([module.HEAPU8.slice(pointer, pointer + size)],
+      { type: 'application/octet-stream' }));
+  }
+
+  async function replay(bytes) {
+    if (current) {
+      module._zr_stop();
+      resume(true);
+      await current;
+    }
+    const pointer = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, pointer);
+    return start(() => Promise.resolve(module.ccall('zr_replay', 'number', ['number', 'number'], [pointer, bytes.length],
+      { async: true })).finally(() => module._free(pointer)));
+  }
+
   document.getElementById('again').addEventListener('click', run);
+  opener.addEventListener('change', async () => {
+    const file = opener.files[0];
+    opener.value = '';
+    if (file && module) replay(new Uint8Array(await file.arrayBuffer()));
+  });
 
   const settings = {
     page: { nowMs, wait, show, audioFrame, audioPost },
@@ -264,6 +310,7 @@
   // For the page's tests: the exit status once the program ends, and what the worklet received.
   window.zeltoRace = {
     exitStatus: null,
+    message: () => message.textContent,
     screenText: () => (module ? module.UTF8ToString(module._zr_screen_text()) : ''),
     audioRunning: () => audio !== null && audio.context.state === 'running',
     record: (on) => audio && audio.node.port.postMessage({ record: on }),
