@@ -266,7 +266,9 @@ void HeadlessPlatform::pollKeys(KeySink& sink) {
 
 // Virtual time passes only through polls, clock readings and sleeps, and by jumps over passes
 // that polling would go through without any change.
-void HeadlessPlatform::idle(const Wait& wait) { impl_->idle(wait); }
+void HeadlessPlatform::idle(const Wait& wait) {
+  if (!impl_->following) impl_->idle(wait);
+}
 
 void HeadlessPlatform::setClockJumps(bool jumps) { impl_->jumps = jumps; }
 
