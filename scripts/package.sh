@@ -20,13 +20,19 @@ export SOURCE_DATE_EPOCH
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
 jobs=$(nproc)
 cmake --build "$build" -j "$((jobs < 6 ? jobs : 6))" --target zelto-race packaging_files >&2
 
 rm -rf "$work"
 DESTDIR=$(realpath -m "$stage") cmake --install "$build" >&2
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$stage/usr/games/zelto-race"
+# The program and any shared object it loads: stripped, and their libraries give the dependencies.
+is_elf() { [[ "$(head -c 4 "$1" | tr -d '\0')" == $'\x7fELF' ]]; }
+elves=()
+while IFS= read -r -d '' file; do is_elf "$file" && elves+=("${file#"$work"/}"); done < <(find "$stage/usr" -type f -print0)
+for file in "${elves[@]}"; do strip --remove-section=.comment --remove-section=.note --strip-unneeded "$work/$file"; done
 doc=$stage/usr/share/doc/zelto-race
 gzip -9nc "$build/packaging/changelog" >"$doc/changelog.gz"
 
@@ -34,12 +40,12 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 mkdir -p "$stage/DEBIAN"
 printf 'Source: zelto-race\n\nPackage: zelto-race\nArchitecture: any\n' >"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -edebian/zelto-race/usr/games/zelto-race | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work" && dpkg-shlibdeps -O "${elves[@]/#/-e}" | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
-chmod 0755 "$stage/usr/games/zelto-race"
+chmod 0755 "$stage"/usr/games/*
 (cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 0644 "$stage/DEBIAN/md5sums"
 size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
