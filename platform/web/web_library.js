@@ -14,8 +14,8 @@ mergeInto(LibraryManager.library, {
       Module['page'].wait(timeoutMs, wakeUp);
     });
   },
-  zr_js_show: function (rgba, borderRgb) {
-    Module['page'].show(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), borderRgb);
+  zr_js_show: function (rgba, borderRgb, top, bottom) {
+    Module['page'].show(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), borderRgb, top, bottom);
   },
   zr_js_audio_frame: function () {
     return Module['page'].audioFrame();

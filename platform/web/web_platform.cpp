@@ -10,7 +10,7 @@ extern "C" {
 double zr_js_now_ms();               // monotonic, standing still while the page is hidden
 double zr_js_start_of_day_micros();  // local time of day at start
 void zr_js_wait(double timeoutMs);   // yields to the browser (ASYNCIFY)
-void zr_js_show(const uint8_t* rgba, int borderRgb);
+void zr_js_show(const uint8_t* rgba, int borderRgb, int top, int bottom);  // rows top to bottom - 1 changed
 double zr_js_audio_frame();          // the audio clock in frames of 1/48000 s
 void zr_js_audio_post(double frame, const int16_t* samples, int count);
 }
@@ -106,15 +106,30 @@ void WebPlatform::refresh() {
   animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
   shownBlink_ = blink;
   shownCursor_ = cursor;
+  // Only the rows that changed go to the canvas (a blink phase or the cursor changes a few).
+  int top = picture::kImageHeight, bottom = 0;
   uint8_t* out = rgba_.data();
-  for (const picture::Rgb& pixel : image_.pixels) {
-    *out++ = pixel.r;
-    *out++ = pixel.g;
-    *out++ = pixel.b;
-    *out++ = 255;
+  for (int y = 0; y < picture::kImageHeight; ++y) {
+    bool changed = false;
+    for (int x = 0; x < picture::kImageWidth; ++x, out += 4) {
+      const picture::Rgb& pixel = image_.at(x, y);
+      if (out[0] != pixel.r || out[1] != pixel.g || out[2] != pixel.b || out[3] != 255) {
+        out[0] = pixel.r;
+        out[1] = pixel.g;
+        out[2] = pixel.b;
+        out[3] = 255;
+        changed = true;
+      }
+    }
+    if (changed) {
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
   }
   const picture::Rgb border = picture::paletteColour(frame_->border);
-  zr_js_show(rgba_.data(), (border.r << 16) | (border.g << 8) | border.b);
+  const int borderRgb = (border.r << 16) | (border.g << 8) | border.b;
+  if (top < bottom || borderRgb != shownBorder_) zr_js_show(rgba_.data(), borderRgb, top, std::max(bottom, top));
+  shownBorder_ = borderRgb;
   dirty_ = false;
   lastShowMicros_ = now;
 }

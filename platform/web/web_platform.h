@@ -32,6 +32,10 @@ class WebPlatform : public Platform {
   void sleepMicros(int64_t micros) override;
   void present(const Frame& frame) override;
   void refreshDisplay() override { refresh(); }
+  // Browser timers come late: a tone queued up to this long after the last one ran out still
+  // follows it without a gap (the sound is rendered at least twice as far ahead).
+  static constexpr int64_t kFollowOnMicros = 10000;
+  int64_t soundFollowOnMicros() const override { return kFollowOnMicros; }
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override { return std::nullopt; }
@@ -65,8 +69,9 @@ class WebPlatform : public Platform {
   int64_t lastShowMicros_ = -1'000'000;
   picture::Image image_;
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight * 4);
+  int shownBorder_ = -1;
 
-  sdl::ToneSchedule schedule_;
+  sdl::ToneSchedule schedule_{kFollowOnMicros};
   sdl::ToneRenderer renderer_{&schedule_};
   bool streaming_ = false;  // units are being rendered ahead of the audio clock
   int64_t settledMicros_ = 0;

@@ -46,6 +46,7 @@
   }
 
   function wait(timeoutMs, wakeUp) {
+    suspendWhenQuiet();
     const w = { wakeUp, due: false, timer: 0 };
     w.timer = setTimeout(() => {
       w.due = true;
@@ -66,10 +67,17 @@
 
   // --- Picture.
   let firstFrame = true;
-  function show(rgba, borderRgb) {
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
-    document.body.style.backgroundColor = '#' + borderRgb.toString(16).padStart(6, '0');
+  // The picture's rows `top` to `bottom` - 1 changed (none: only the border colour did).
+  let shownBorder = -1;
+  function show(rgba, borderRgb, top, bottom) {
+    if (bottom > top) {
+      image.data.set(rgba.subarray(top * WIDTH * 4, bottom * WIDTH * 4), top * WIDTH * 4);
+      context.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top);
+    }
+    if (borderRgb !== shownBorder) {
+      shownBorder = borderRgb;
+      document.body.style.backgroundColor = '#' + borderRgb.toString(16).padStart(6, '0');
+    }
     if (firstFrame) {
       firstFrame = false;
       performance.mark('zelto-race-first-frame');
@@ -89,24 +97,66 @@
   fit();
 
   // --- Sound. Until the audio runs (browsers allow it only after a click or a key), and when it
-  // cannot, the units are timed by the game's clock and dropped.
+  // cannot, the units are timed by the game's clock and dropped. The program's frames are those of
+  // the audio context moved by `frameOffset`; while the context is suspended they run on the
+  // game's clock from where the context stopped.
   let audio = null;
   let audioStarting = false;
-  let frameOffset = 0;  // our frames minus the audio context's
+  let frameOffset = 0;      // our frames minus the audio context's
+  let fallbackShift = 0;    // our frames minus the game clock's, while the context does not run
+  let suspended = false;    // suspended by us after a second of silence
+  let resuming = false;
+  let pending = [];         // units posted while the context was suspended
+  let lastPostMs = 0;
+
+  // A running audio context costs a few per cent of a core even when it plays silence: after a
+  // second without sound it is suspended, and the next unit posted resumes it.
+  const QUIET_BEFORE_SUSPEND_MS = 1000;
+
+  function running() {
+    return audio !== null && !suspended && audio.context.state === 'running';
+  }
 
   function fallbackFrame() {
-    return Math.round((nowMs() * RATE) / 1000);
+    return Math.round((nowMs() * RATE) / 1000) + fallbackShift;
   }
 
   function audioFrame() {
-    if (audio && audio.context.state === 'running') return Math.round(audio.context.currentTime * RATE) + frameOffset;
+    if (running()) return Math.round(audio.context.currentTime * RATE) + frameOffset;
     return fallbackFrame();
   }
 
+  function send(frame, samples) {
+    audio.node.port.postMessage({ frame: frame - frameOffset, samples }, [samples.buffer]);
+  }
+
   function audioPost(frame, samples) {
-    if (!audio || audio.context.state !== 'running') return;
+    if (!audio) return;
     const copy = new Int16Array(samples);
-    audio.node.port.postMessage({ frame: frame - frameOffset, samples: copy }, [copy.buffer]);
+    lastPostMs = performance.now();
+    if (running()) {
+      send(frame, copy);
+      return;
+    }
+    pending.push({ frame, samples: copy });
+    if (suspended && !resuming) {
+      resuming = true;
+      audio.context.resume().then(() => {
+        // The units held back start two render quanta from now, one after another as rendered.
+        frameOffset = pending[0].frame - (Math.round(audio.context.currentTime * RATE) + 256);
+        suspended = false;
+        resuming = false;
+        for (const unit of pending) send(unit.frame, unit.samples);
+        pending = [];
+      });
+    }
+  }
+
+  function suspendWhenQuiet() {
+    if (!running() || performance.now() - lastPostMs < QUIET_BEFORE_SUSPEND_MS) return;
+    fallbackShift = audioFrame() - Math.round((nowMs() * RATE) / 1000);
+    suspended = true;
+    audio.context.suspend();
   }
 
   function workletUrl() {
@@ -129,9 +179,9 @@
       const node = new AudioWorkletNode(ac, 'zelto-race-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(ac.destination);
       if (ac.state !== 'running') await ac.resume();
-      const before = fallbackFrame();
-      frameOffset = before - Math.round(ac.currentTime * RATE);
+      frameOffset = fallbackFrame() - Math.round(ac.currentTime * RATE);
       audio = { context: ac, node };
+      lastPostMs = performance.now();
     } catch (error) {
       audio = null;
     } finally {
@@ -312,7 +362,7 @@
     exitStatus: null,
     message: () => message.textContent,
     screenText: () => (module ? module.UTF8ToString(module._zr_screen_text()) : ''),
-    audioRunning: () => audio !== null && audio.context.state === 'running',
+    audioRunning: () => audio !== null && (running() || suspended),
     record: (on) => audio && audio.node.port.postMessage({ record: on }),
     recorded: () => new Promise((resolve) => {
       if (!audio) return resolve([]);

@@ -1,0 +1,141 @@
+// The browser build's figures, printed as medians with their spread:
+//   node figures.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR RUNS
+// - wasm + JavaScript gzip-compressed (gzip -9), and the whole site;
+// - the first frame after navigation, in a fresh headless Chromium each run;
+// - CPU of the whole Chromium process tree over 10 s idle at the main menu and at a line input;
+// - a headless game of ten races, WebAssembly under node against the native program, per game
+//   with the process start taken out (20 games in one run against one).
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../scripts/web_serve.mjs';
+
+const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
+const runs = Number(process.argv[5] || 5);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-figures-'));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const spread = (values, digits) => `${Math.min(...values).toFixed(digits)}..${Math.max(...values).toFixed(digits)}`;
+const report = (what, values, unit, digits, command) =>
+  console.log(`${what}: ${median(values).toFixed(digits)} ${unit} (${spread(values, digits)}, ${values.length} runs) [${command}]`);
+
+// --- Sizes.
+const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(buildDir, name)), { level: 9 }).length;
+const program = gz('zelto-race.wasm') + gz('zelto-race.js');
+const site = program + gz('index.html') + gz('page.js') + gz('page.css') + gz('audio_worklet.js');
+console.log(`wasm + JavaScript, gzip -9: ${(program / 1024).toFixed(1)} KiB (zelto-race.wasm ${(gz('zelto-race.wasm') / 1024).toFixed(1)}, zelto-race.js ${(gz('zelto-race.js') / 1024).toFixed(1)}); the whole site ${(site / 1024).toFixed(1)} KiB; zelto-race.html ${(fs.statSync(path.join(buildDir, 'zelto-race.html')).size / 1024).toFixed(0)} KiB uncompressed, ${(gz('zelto-race.html') / 1024).toFixed(1)} KiB gzip`);
+
+// --- The browser.
+const server = await serve(buildDir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+async function launch(name) {
+  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', `--user-data-dir=${path.join(work, name)}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: false, args, ignoreDefaultArgs: ['--enable-automation'] });
+}
+
+const firstFrames = [];
+for (let run = 0; run < runs; ++run) {
+  const browser = await launch(`first-${run}`);
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
+  firstFrames.push(await page.evaluate(() => performance.getEntriesByName('zelto-race-first-frame')[0].startTime));
+  await browser.close();
+}
+report('first frame after navigation, fresh headless Chromium', firstFrames, 'ms', 1,
+  "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
+
+// CPU time (user + system) of a process and all its descendants, in seconds.
+function treeCpuSeconds(root) {
+  const children = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const pid = Number(entry), ppid = Number(fields[1]);
+    cpu.set(pid, Number(fields[11]) + Number(fields[12]));
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  let ticks = 0;
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    ticks += cpu.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return ticks / 100;  // USER_HZ
+}
+
+const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
+async function until(page, text) {
+  for (let i = 0; i < 500 && !(await screen(page)).includes(text); ++i) await sleep(20);
+}
+const menuCpu = [], inputCpu = [];
+for (let run = 0; run < runs; ++run) {
+  const browser = await launch(`cpu-${run}`);
+  const page = await browser.newPage();
+  await page.goto(url);
+  await until(page, 'Premi un tasto per iniziare.');
+  await page.keyboard.press('Space');  // the audio starts with the first key
+  await until(page, 'per le istruzioni');
+  const measure = async () => {
+    await sleep(1000);
+    const before = treeCpuSeconds(browser.process().pid);
+    await sleep(10000);
+    return (100 * (treeCpuSeconds(browser.process().pid) - before)) / 10;
+  };
+  menuCpu.push(await measure());
+  await page.keyboard.press('2');
+  await until(page, 'Quanti giocatori');
+  inputCpu.push(await measure());
+  await browser.close();
+}
+report('CPU of the Chromium process tree, idle at the main menu', menuCpu, '% of a core', 2, 'utime+stime of the tree from /proc, 10 s');
+report('CPU of the Chromium process tree, at a line input (cursor blinking)', inputCpu, '% of a core', 2, 'same');
+server.close();
+
+// --- Headless games: one and twenty in a run, so that the process start cancels out.
+const oneGame = fs.readFileSync(path.join(sourceDir, 'bench/scripts/ten_races.zr'), 'utf8');
+const lines = oneGame.split('\n');
+const last = lines.map((l) => l.trim()).lastIndexOf('key esc');
+const body = lines.slice(0, last).join('\n');
+const twenty = Array.from({ length: 20 }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
+fs.writeFileSync(path.join(work, 'one.zr'), oneGame);
+fs.writeFileSync(path.join(work, 'twenty.zr'), twenty);
+function wallMs(command, args) {
+  const start = process.hrtime.bigint();
+  const result = spawnSync(command, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (result.status !== 0) throw new Error(`${command} ${args.join(' ')}: status ${result.status}`);
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+const perGame = { native: [], wasm: [] };
+const wasmProgram = path.join(buildDir, 'node', 'zelto-race-node.js');
+for (let run = 0; run < runs; ++run) {
+  for (const [kind, command, prefix] of [['native', nativeProgram, []], ['wasm', 'node', [wasmProgram]]]) {
+    const one = wallMs(command, [...prefix, '--headless', '--script', path.join(work, 'one.zr')]);
+    const many = wallMs(command, [...prefix, '--headless', '--script', path.join(work, 'twenty.zr')]);
+    perGame[kind].push((many - one) / 19);
+  }
+}
+report('headless game of ten races, native', perGame.native, 'ms', 2, 'wall time of 20 games in a run less 1, / 19');
+report('headless game of ten races, WebAssembly under node', perGame.wasm, 'ms', 2, 'same, node build/web/node/zelto-race-node.js');
+const ratios = perGame.wasm.map((w, i) => w / perGame.native[i]);
+report('WebAssembly / native, per game', ratios, 'times', 2, 'run by run');
+fs.rmSync(work, { recursive: true, force: true });
