@@ -96,7 +96,7 @@ for (let run = 0; run < runs; ++run) {
   await page.keyboard.press('Space');  // the audio starts with the first key
   await until(page, 'per le istruzioni');
   const measure = async () => {
-    await sleep(1000);
+    await sleep(3000);  // the audio context is suspended after a second of silence
     const before = treeCpuSeconds(browser.process().pid);
     await sleep(10000);
     return (100 * (treeCpuSeconds(browser.process().pid) - before)) / 10;
@@ -109,33 +109,59 @@ for (let run = 0; run < runs; ++run) {
 }
 report('CPU of the Chromium process tree, idle at the main menu', menuCpu, '% of a core', 2, 'utime+stime of the tree from /proc, 10 s');
 report('CPU of the Chromium process tree, at a line input (cursor blinking)', inputCpu, '% of a core', 2, 'same');
+
+// For comparison: a bare canvas of the same size repainting one 16-row strip 4 and 8 times a
+// second, as the menu's blinking cells and a line input's cursor make the page do.
+for (const perSecond of [4, 8]) {
+  const bare = [];
+  for (let run = 0; run < runs; ++run) {
+    const browser = await launch(`bare-${perSecond}-${run}`);
+    const page = await browser.newPage();
+    await page.setContent(`<canvas id="c" width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>
+      <script>const c = document.getElementById('c').getContext('2d'); let i = 0;
+      setInterval(() => { c.fillStyle = i++ % 2 ? '#aaa' : '#000'; c.fillRect(0, 200, 640, 16); }, ${1000 / perSecond});</script>`);
+    await sleep(3000);
+    const before = treeCpuSeconds(browser.process().pid);
+    await sleep(10000);
+    bare.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
+    await browser.close();
+  }
+  report(`CPU of the Chromium process tree, a bare canvas repainting a strip ${perSecond} times a second`, bare, '% of a core', 2, 'same');
+}
 server.close();
 
-// --- Headless games: one and twenty in a run, so that the process start cancels out.
+// --- Headless games: one and a hundred in a run, so that the process start cancels out; CPU
+// time of the child (user + system), which a busy machine disturbs less than wall time.
 const oneGame = fs.readFileSync(path.join(sourceDir, 'bench/scripts/ten_races.zr'), 'utf8');
 const lines = oneGame.split('\n');
 const last = lines.map((l) => l.trim()).lastIndexOf('key esc');
 const body = lines.slice(0, last).join('\n');
-const twenty = Array.from({ length: 20 }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
+const GAMES = 100;
+const many = Array.from({ length: GAMES }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
 fs.writeFileSync(path.join(work, 'one.zr'), oneGame);
-fs.writeFileSync(path.join(work, 'twenty.zr'), twenty);
-function wallMs(command, args) {
-  const start = process.hrtime.bigint();
+fs.writeFileSync(path.join(work, 'many.zr'), many);
+function childrenCpuMs() {
+  const stat = fs.readFileSync('/proc/self/stat', 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[13]) + Number(fields[14])) * 10;  // cutime + cstime, USER_HZ 100
+}
+function cpuMs(command, args) {
+  const before = childrenCpuMs();
   const result = spawnSync(command, args, { stdio: ['ignore', 'ignore', 'inherit'] });
   if (result.status !== 0) throw new Error(`${command} ${args.join(' ')}: status ${result.status}`);
-  return Number(process.hrtime.bigint() - start) / 1e6;
+  return childrenCpuMs() - before;
 }
 const perGame = { native: [], wasm: [] };
 const wasmProgram = path.join(buildDir, 'node', 'zelto-race-node.js');
 for (let run = 0; run < runs; ++run) {
   for (const [kind, command, prefix] of [['native', nativeProgram, []], ['wasm', 'node', [wasmProgram]]]) {
-    const one = wallMs(command, [...prefix, '--headless', '--script', path.join(work, 'one.zr')]);
-    const many = wallMs(command, [...prefix, '--headless', '--script', path.join(work, 'twenty.zr')]);
-    perGame[kind].push((many - one) / 19);
+    const one = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, 'one.zr')]);
+    const hundred = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, 'many.zr')]);
+    perGame[kind].push((hundred - one) / (GAMES - 1));
   }
 }
-report('headless game of ten races, native', perGame.native, 'ms', 2, 'wall time of 20 games in a run less 1, / 19');
-report('headless game of ten races, WebAssembly under node', perGame.wasm, 'ms', 2, 'same, node build/web/node/zelto-race-node.js');
+report('headless game of ten races, native', perGame.native, 'ms CPU', 2, `${GAMES} games in a run less 1, / ${GAMES - 1}`);
+report('headless game of ten races, WebAssembly under node', perGame.wasm, 'ms CPU', 2, 'same, node build/web/node/zelto-race-node.js');
 const ratios = perGame.wasm.map((w, i) => w / perGame.native[i]);
 report('WebAssembly / native, per game', ratios, 'times', 2, 'run by run');
 fs.rmSync(work, { recursive: true, force: true });
