@@ -8,6 +8,8 @@ namespace platform::scan {
 inline constexpr uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28;
 inline constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;  // F1-F10 are 59-68
 inline constexpr uint8_t kBreak = 70;
+// The Pause key: with Ctrl it is Break; alone it pauses the whole program and never reaches it.
+inline constexpr uint8_t kPause = 69;
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;

@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "platform/headless/script.h"
+#include "tests/support/script_output.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ using platform::headless::parseKeyName;
 using platform::headless::parseScript;
 using platform::headless::parseSeconds;
 using platform::headless::Script;
+using testing_support::runScript;
+using testing_support::ScriptRun;
 using Kind = Command::Kind;
 
 constexpr uint8_t kShift = platform::kShift, kCtrl = platform::kCtrl, kAlt = platform::kAlt,
@@ -70,6 +73,9 @@ TEST(ScriptKeys, EveryNameAndModifier) {
       {"ctrl+home", {0, 119, kCtrl}},
       {"ctrl+up", {0, 72, kCtrl}},
       {"ctrl+break", {0, 70, kCtrl}},
+      {"pause", {0, 69, 0}},
+      {"shift+pause", {0, 69, kShift}},
+      {"ctrl+pause", {0, 70, kCtrl}},  // Break
       {"numlock+ctrl+break", {0, 70, kCtrl | kNumLock}},
       {"capslock+ctrl+break", {0, 70, kCtrl | kCapsLock}},
       {"CTRL+ALT+del", {0, 83, kCtrl | kAlt}},
@@ -85,6 +91,70 @@ TEST(ScriptKeys, EveryNameAndModifier) {
     EXPECT_EQ(key->scanCode, c.key.scanCode) << c.name;
     EXPECT_EQ(key->shift, c.key.shift) << c.name;
   }
+}
+
+// `key pause` mid-race: the dumps inside the pause show the screen and time of the moment it
+// began, and the run around them is the run without the pause to the byte, sound and all (the
+// game cannot tell); the next key resumes and never reaches the game.
+TEST(ScriptPause, TheProgramStandsStillAndCannotTellTheDifference) {
+  const std::string before = R"(until "Premi un tasto per iniziare."
+key space
+until "per giocare"
+key 2
+until "Quanti giocatori"
+type 1
+key enter
+until "GIOC.  1"
+type Ada
+key enter
+until "Ada,su che cavallo"
+type 3
+key enter
+until "Ada,quanto punti"
+type 10
+key enter
+until "per farli partire"
+key space
+wait 6.3
+sound
+screen
+)";
+  const std::string after = R"(wait 30
+screen
+state
+sound
+)";
+  const std::string pauseDumps = R"(screen
+wait 5
+sound
+pixels
+state
+)";
+  const ScriptRun plain = runScript(before + after);
+  const ScriptRun paused = runScript(before + "key pause\n" + pauseDumps + "key space\n" + after);
+  const ScriptRun ctrlPause = runScript(before + "key ctrl+pause\n" + after);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(paused.status, 0) << paused.err;
+  ASSERT_EQ(plain.screens.size(), 2u);
+  ASSERT_EQ(paused.screens.size(), 3u);
+  // The pause's screen is the race as it stood before it, at the same time.
+  EXPECT_EQ(paused.screens[1].header, plain.screens[0].header);
+  EXPECT_EQ(paused.screens[1].rows, plain.screens[0].rows);
+  EXPECT_NE(plain.screens[0].header.find("mode=graphics"), std::string::npos) << plain.screens[0].header;
+  // Without the pause's own dumps, the output is the plain run's.
+  const size_t at = paused.out.find(plain.screens[0].header, paused.out.find(plain.screens[0].header) + 1);
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = paused.out.find("screen t=", at + 1);
+  ASSERT_NE(end, std::string::npos);
+  const std::string inside = paused.out.substr(at, end - at);
+  EXPECT_NE(inside.find("\nsoundOn=-1\n"), std::string::npos) << "the dumps of the pause ran";
+  std::string outside = paused.out;
+  outside.erase(at, inside.size());
+  EXPECT_EQ(outside, plain.out);
+  // Ctrl+Pause is Ctrl+Break: the game's trap beeps, and the race goes on.
+  ASSERT_EQ(ctrlPause.status, 0) << ctrlPause.err;
+  EXPECT_EQ(plain.out.find("\nbeep t="), std::string::npos);
+  EXPECT_NE(ctrlPause.out.find("\nbeep t="), std::string::npos);
 }
 
 TEST(ScriptKeys, BadNames) {

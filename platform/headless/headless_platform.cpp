@@ -11,6 +11,7 @@
 #include "platform/headless/script.h"
 #include "platform/picture/picture.h"
 #include "platform/png/png_writer.h"
+#include "platform/scan_codes.h"
 
 namespace platform::headless {
 
@@ -197,6 +198,39 @@ struct HeadlessPlatform::Impl {
     return true;
   }
 
+  // `key pause`: the program stands still, as if the machine had stopped it between two steps.
+  // The commands that follow run at once on the still screen, up to the next key, which resumes
+  // and is not delivered; neither key nor the waits between them take any time, so the program
+  // cannot tell the pause from no pause at all.
+  void holdPaused() {
+    for (; next < commandCount() && !status; ++next) {
+      const Command& command = script->commands[next];
+      switch (command.kind) {
+        case Command::Kind::Key:
+          ++next;
+          return;
+        case Command::Kind::Wait:
+          break;
+        case Command::Kind::Until:
+          // The screen cannot change before the pause ends.
+          if (!command.untilCodes || !screenContains(*command.untilCodes)) {
+            err << "zelto-race: until \"" << command.text << "\": not on the screen of the pause" << where(command)
+                << '\n';
+            status = kStatusUntilTimedOut;
+          }
+          break;
+        case Command::Kind::Quit:
+          status = 0;
+          return;
+        default:
+          if (!output(command)) return;
+          break;
+      }
+    }
+  }
+
+  static bool isPause(const KeyEvent& key) { return key.character == 0 && key.scanCode == scan::kPause; }
+
   // Runs every command whose time has come. Commands that look at the screen wait for a later
   // poll once a key went down in this one, so that they see what the program made of it.
   void run(KeySink& sink) {
@@ -206,6 +240,13 @@ struct HeadlessPlatform::Impl {
       if (dueMicros > elapsed()) return;
       switch (command.kind) {
         case Command::Kind::Key:
+          if (isPause(command.key)) {
+            // After the program has seen the keys before it.
+            if (delivered) return;
+            ++next;
+            holdPaused();
+            continue;
+          }
           sink.keyDown(command.key);
           delivered = true;
           ++keysDelivered;

@@ -53,7 +53,7 @@ struct NamedKey {
   uint8_t character;
   uint8_t scanCode;  // with Ctrl held: scan::withCtrl of it
 };
-constexpr std::array<NamedKey, 31> kNamedKeys = {{
+constexpr std::array<NamedKey, 32> kNamedKeys = {{
     {"enter", 13, 0},           {"esc", 27, 0},           {"backspace", 8, 0},        {"tab", 9, 0},
     {"space", 32, 0},           {"del", 0, scan::kDel},   {"ins", 0, scan::kIns},     {"home", 0, scan::kHome},
     {"end", 0, scan::kEnd},     {"left", 0, scan::kLeft}, {"right", 0, scan::kRight}, {"up", 0, scan::kUp},
@@ -61,7 +61,7 @@ constexpr std::array<NamedKey, 31> kNamedKeys = {{
     {"f2", 0, scan::kF1 + 1},   {"f3", 0, scan::kF1 + 2}, {"f4", 0, scan::kF1 + 3},   {"f5", 0, scan::kF1 + 4},
     {"f6", 0, scan::kF1 + 5},   {"f7", 0, scan::kF1 + 6}, {"f8", 0, scan::kF1 + 7},   {"f9", 0, scan::kF1 + 8},
     {"f10", 0, scan::kF10},     {"f11", 0, scan::kF11},   {"f12", 0, scan::kF12},     {"break", 0, scan::kBreak},
-    {"escape", 27, 0},          {"delete", 0, scan::kDel}, {"insert", 0, scan::kIns},
+    {"escape", 27, 0},          {"delete", 0, scan::kDel}, {"insert", 0, scan::kIns},   {"pause", 0, scan::kPause},
 }};
 
 // The one character of `text` when it holds exactly one (UTF-8).
@@ -136,6 +136,8 @@ std::optional<KeyEvent> parseKeyName(std::string_view name, std::string& why) {
   std::string key = lower(name);
   for (const NamedKey& named : kNamedKeys) {
     if (key != named.name) continue;
+    // Ctrl+Pause is the Break key, as on a PC keyboard.
+    if (named.scanCode == scan::kPause && (shift & kCtrl)) return KeyEvent{0, scan::kBreak, shift};
     return KeyEvent{named.character, (shift & kCtrl) ? scan::withCtrl(named.scanCode) : named.scanCode, shift};
   }
   why = "unknown key \"" + std::string(name) + "\"";

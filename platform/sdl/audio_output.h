@@ -43,6 +43,8 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
+  // Holds the device where it is (a paused device plays silence and keeps its queue), or lets it go on.
+  void setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
   // An entry (tone or rest) as the player started it, or the bell.
   void play(const SoundEvent& event);
   // Tops the queue up with what is certain once the player has reported everything that starts by

@@ -75,6 +75,7 @@ KeyMapping mapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t sdlMo
   if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK)) {
     return deliver(0, scan::kBreak, shift);
   }
+  if (scancode == SDL_SCANCODE_PAUSE) return {KeyMapping::Action::Pause, {}};
   if (enter) return deliver(13, scan::kEnter, shift);
   switch (scancode) {
     case SDL_SCANCODE_ESCAPE: return deliver(27, scan::kEsc, shift);

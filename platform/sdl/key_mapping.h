@@ -20,6 +20,7 @@ struct KeyMapping {
     Deliver,           // `key` is a press for the console
     ToggleFullscreen,  // Alt+Enter: handled by the window, never delivered
     Screenshot,        // Alt+S (the left Alt, so that AltGr keeps its letters): the same
+    Pause,             // Pause without Ctrl: the window pauses the whole program
   };
   Action action = Action::Drop;
   KeyEvent key{};

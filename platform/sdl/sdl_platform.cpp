@@ -74,7 +74,8 @@ WindowPlatform::~WindowPlatform() {
 }
 
 int64_t WindowPlatform::elapsedMicros() const {
-  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+  // The program's time stands still while it is paused.
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_ - pausedFor_).count();
 }
 
 int64_t WindowPlatform::clockMicros() { return startOfDayMicros_ + elapsedMicros(); }
@@ -140,9 +141,12 @@ void WindowPlatform::handle(const SDL_Event& event) {
         redraw_ = true;
       } else if (mapping.action == KeyMapping::Action::Screenshot && !event.key.repeat) {
         takeScreenshot();
+      } else if (mapping.action == KeyMapping::Action::Pause && !event.key.repeat) {
+        pause();
       }
-      // The letter of a window command may come as text too; it is not the game's.
-      commandKeyDown_ = mapping.action == KeyMapping::Action::Screenshot;
+      // The letter of a window command may come as text too, and so may that of the key that
+      // ended a pause; it is not the game's.
+      commandKeyDown_ = mapping.action == KeyMapping::Action::Screenshot || mapping.action == KeyMapping::Action::Pause;
       break;
     }
     case SDL_MOUSEMOTION:
@@ -237,6 +241,44 @@ std::optional<int> WindowPlatform::quitRequested() {
     return 0;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// Keys that only change the others; a pause waits for a key of its own.
+bool isModifier(SDL_Scancode scancode) {
+  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
+         scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE;
+}
+
+}  // namespace
+
+void WindowPlatform::pause() {
+  const Clock::time_point began = Clock::now();
+  SDL_SetWindowTitle(window_->handle(), kPausedTitle);
+  if (audio_) audio_->setPaused(true);
+  // Nothing of the program runs here: its clock, its waits and its sound stand still until the
+  // next key, which goes no further. The window still answers an expose, a resize or the close button.
+  bool resumed = false;
+  SDL_Event event;
+  while (!resumed && !quitting()) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(kLongestWaitMicros / 1000))) {
+      do {
+        if (event.type == SDL_KEYDOWN) {
+          resumed = !event.key.repeat && !isModifier(event.key.keysym.scancode);
+        } else if (event.type != SDL_TEXTINPUT) {
+          handle(event);
+        }
+      } while (!resumed && SDL_PollEvent(&event));
+    }
+    if (redraw_ || window_->stale()) {
+      window_->redraw();
+      redraw_ = false;
+    }
+  }
+  pausedFor_ += Clock::now() - began;
+  SDL_SetWindowTitle(window_->handle(), kTitle);
+  if (audio_) audio_->setPaused(false);
 }
 
 void WindowPlatform::takeScreenshot() {

@@ -111,7 +111,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const SDL_Rect& rect = placement.rect;
-  window->window_ = SDL_CreateWindow("Zelto Race", rect.x, rect.y, rect.w, rect.h, flags);
+  window->window_ = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h, flags);
   if (window->window_ != nullptr && icon != nullptr) setIcon(window->window_, *icon);
   window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
   if (window->window_ == nullptr || !window->createRenderer()) {

@@ -26,6 +26,9 @@
 
 namespace platform::sdl {
 
+inline constexpr const char* kTitle = "Zelto Race";
+inline constexpr const char* kPausedTitle = "Zelto Race (in pausa)";
+
 // Width of the border band around the picture, in pixels, whatever the scale.
 inline constexpr int kBorderBand = 16;
 // Room left on the desktop for the window manager's frame: a title bar above the window, a thin

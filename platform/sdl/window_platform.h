@@ -60,6 +60,8 @@ class WindowPlatform : public Platform {
   void handle(const SDL_Event& event);
   // Alt+S: the picture as a PNG file; one line on standard error says where, or why not.
   void takeScreenshot();
+  // The Pause key: holds the whole program until the next key, with the window's title saying so.
+  void pause();
   // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
   void refresh();
   // How long the event wait may last before refresh has something to do.
@@ -71,6 +73,7 @@ class WindowPlatform : public Platform {
   std::unique_ptr<AudioOutput> audio_;
   int64_t settledMicros_ = 0;  // the sound player has reported everything that starts by then
   Clock::time_point start_;
+  Clock::duration pausedFor_{};  // the time spent paused, which the program's clock leaves out
   int64_t startOfDayMicros_ = 0;
   std::deque<KeyEvent> keys_;
   uint16_t lastKeyMod_ = 0;  // the modifiers of the key whose text may follow

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Finds the tones in a recording of the game's speaker and checks the race's sounds.
 
-usage: analyse_audio.py RAW [--hoof] [--fanfare] [--list]
+usage: analyse_audio.py RAW [--hoof] [--fanfare] [--pause SECONDS] [--list]
 
 RAW holds signed 16-bit mono samples at 48 kHz (SDL's disk audio driver). A tone is a run of
 half periods of a square wave of about the same length; its start and end are where the wave
 crosses half its full height. --hoof checks for hoof tones of 500 and 200 Hz lasting 11 units
 (27.5 ms); --fanfare finds the fanfare's thirteen notes and checks that its first G's onset to
-its last G's end lasts 1863 units (4.6575 s) within 3 ms. Exit status 0 when the checks hold.
+its last G's end lasts 1863 units (4.6575 s) within 3 ms; --pause checks that the longest silence
+between two hoof tones lasts the pause (SECONDS, measured by the caller from the outside) and at
+most the 0.4 s from one frame's tones to the next's more, give or take 0.2 s. Exit status 0 when the checks
+hold.
 """
 import array
 import sys
@@ -107,6 +110,12 @@ def main():
                 gaps.append(0.0 if a["stretch"] == b["stretch"] else (b["start"] - a["end"]) * 1000 / RATE)
         if gaps:
             print(f"silence from 500 to 200 Hz: {min(gaps):.2f} to {max(gaps):.2f} ms over {len(gaps)} pairs")
+    if "--pause" in args:
+        pause = float(args[args.index("--pause") + 1])
+        hoof = [t for t in found if near(t["hz"], 500, 0.02) or near(t["hz"], 200, 0.02)]
+        longest = max(((b["start"] - a["end"]) / RATE for a, b in zip(hoof, hoof[1:])), default=0.0)
+        print(f"longest silence between hoof tones: {longest:.3f} s, the pause lasted {pause:.3f} s")
+        ok = ok and pause - 0.2 <= longest <= pause + 0.6
     if "--fanfare" in args:
         match = None
         for i in range(len(found) - len(FANFARE) + 1):
