@@ -5,6 +5,7 @@
 // - a whole game typed through the page: two players with accented names, a refused answer, a
 //   race, 0 at a stake prompt, the final table, back to the menu;
 // - during the race the worklet receives the hoof beats: 500 and 200 Hz, 11 units each, back to back;
+// - while the page is hidden the game's clock stands still, and goes on once it is shown;
 // - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
 // - the game's recording, downloaded from the page, replays in the native program to the same end;
 //   a recording made by the native program, opened in the page, plays to its end there, and a bad
@@ -121,6 +122,25 @@ try {
   await page.keyboard.press('1');
   await until(page, 'I S T R U Z I O N I');
   await canvasMatches(page, 'instructions');
+  await page.keyboard.press('Enter');
+  await until(page, 'per le istruzioni');
+
+  // Hidden behind another tab for 2 s, the game stands still.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(200);
+  const hiddenAt = await page.evaluate(() => [document.visibilityState, window.zeltoRace.gameClockMs()]);
+  await sleep(2000);
+  const stillAt = await page.evaluate(() => window.zeltoRace.gameClockMs());
+  await page.bringToFront();
+  await other.close();
+  await sleep(500);
+  const shownAt = await page.evaluate(() => [document.visibilityState, window.zeltoRace.gameClockMs()]);
+  check(hiddenAt[0] === 'hidden' && stillAt - hiddenAt[1] < 100 && shownAt[0] === 'visible' && shownAt[1] - stillAt > 300,
+    `the game's clock stands still while the page is hidden (moved ${(stillAt - hiddenAt[1]).toFixed(0)} ms in 2 s hidden, ` +
+    `${(shownAt[1] - stillAt).toFixed(0)} ms in the 0.5 s shown after)`);
+  await page.keyboard.press('1');
+  await until(page, 'I S T R U Z I O N I');
   await page.keyboard.press('Enter');
   await until(page, 'per le istruzioni');
 

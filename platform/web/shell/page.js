@@ -360,6 +360,7 @@
   // For the page's tests: the exit status once the program ends, and what the worklet received.
   window.zeltoRace = {
     exitStatus: null,
+    gameClockMs: nowMs,
     message: () => message.textContent,
     screenText: () => (module ? module.UTF8ToString(module._zr_screen_text()) : ''),
     audioRunning: () => audio !== null && (running() || suspended),
