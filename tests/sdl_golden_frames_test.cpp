@@ -271,6 +271,10 @@ TEST(WindowLayout, PlacementOnDesktops) {
 // picture at once, shown over the border band while it moves there.
 TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's dummy audio driver writes past its buffer; the disk driver into a file of this test's own.
+  const std::string audioFile = testing::TempDir() + "/window_keys_audio_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
   std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, true});
   ASSERT_TRUE(opened);
   platform::sdl::Window& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened).window();
@@ -302,6 +306,47 @@ TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
     window.updatePointer(u + 1000 + kRest);
     EXPECT_FALSE(shown());
   }
+  opened.reset();
+  fs::remove(audioFile);
+}
+
+// The keys around a pause as SDL queues them: Pause, then a key with its text, which resumes and
+// reaches nothing; the keys after it reach the game as usual. Window commands (Alt+S) give the
+// game nothing either, letter included.
+TEST(WindowPause, TheKeyThatResumesReachesNothing) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's dummy audio driver writes past its buffer; the disk driver into a file of this test's own.
+  const std::string audioFile = testing::TempDir() + "/window_keys_audio_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+  const std::string pictures = testing::TempDir() + "/window_pause_pictures_" + std::to_string(getpid());
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, true});
+  ASSERT_TRUE(opened);
+  auto& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
+  platform::Frame frame{};
+  window.present(frame);
+  struct Keys : platform::KeySink {
+    void keyDown(const platform::KeyEvent& key) override { characters += static_cast<char>(key.character); }
+    std::string characters;
+  } sink;
+  std::vector<SDL_Event> events = {pressed(SDL_SCANCODE_PAUSE, SDLK_PAUSE), pressed(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT),
+                                   pressed(SDL_SCANCODE_X, SDLK_x), typed("x"), pressed(SDL_SCANCODE_Y, SDLK_y),
+                                   typed("y"), pressed(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), typed("s"),
+                                   pressed(SDL_SCANCODE_Z, SDLK_z), typed("z")};
+  for (SDL_Event& event : events) SDL_PushEvent(&event);
+  window.pollKeys(sink);
+  EXPECT_EQ(sink.characters, "yz");
+  EXPECT_STREQ(SDL_GetWindowTitle(window.window().handle()), "Zelto Race");
+  int pictureFiles = 0;
+  for (const auto& entry : fs::directory_iterator(pictures)) pictureFiles += entry.path().extension() == ".png";
+  EXPECT_EQ(pictureFiles, 1);
+  unsetenv("XDG_PICTURES_DIR");
+  fs::remove_all(pictures);
+  opened.reset();
+  fs::remove(audioFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenFrames,
