@@ -1,6 +1,7 @@
 // The browser page in Debian's Chromium, headless, driven by puppeteer-core:
 //   node browser_test.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR
 // - no console error and no request to another origin, on every page;
+// - Alt+Enter switches full screen on and off without reaching the game;
 // - the title, menu and instructions canvases equal the headless `png` of the same screens;
 // - a whole game typed through the page: two players with accented names, a refused answer, a
 //   race, 0 at a stake prompt, the final table, back to the menu;
@@ -115,6 +116,18 @@ try {
   await canvasMatches(page, 'title');
   const fit = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight, getComputedStyle(c).imageRendering]);
   check(fit[0] === 640 && fit[1] === 480 && fit[2] === 'pixelated', `the canvas at scale 1 in 4:3, pixelated (${fit})`);
+  // Alt+Enter switches full screen both ways and never reaches the game.
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await sleep(400);
+    return page.evaluate(() => document.fullscreenElement !== null);
+  };
+  const into = await altEnter();
+  const outOf = !(await altEnter());
+  check(into && outOf && (await screen(page)).includes('Premi un tasto per iniziare.'),
+    'Alt+Enter switches full screen on and off, and the game does not see it');
   await page.keyboard.press('Space');
   await until(page, 'per le istruzioni');
   await canvasMatches(page, 'menu');
