@@ -8,6 +8,10 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# emcc's JavaScript passes need Debian's node modules (acorn) at link time, however the build is run.
+set(ZR_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds the modules emcc needs")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH}")
+
 # The glyph tables: fontconv runs on the build machine, so it is compiled by the host's compiler.
 set(ZR_FONT_8X16 "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH "8 x 16 code-page-437 PSF1 font")
 set(ZR_FONT_8X8 "/usr/share/fonts/pc/Px_IBM_CGA.ttf" CACHE FILEPATH "8 x 8 pixel TrueType font")
