@@ -18,7 +18,7 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/u
 files() { in_root 'find / -xdev \( -path /proc -o -path /tmp -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/log \) -prune -o -print | sort'; }
 
 echo "+ debootstrap --variant=minbase bookworm $root"
-debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$root.log" 2>&1 || { cat "$root.log"; exit 1; }
+debootstrap --variant=minbase bookworm "$root" >"$root.log" 2>&1 || { cat "$root.log"; exit 1; }
 rm -f "$root.log"
 mount -t proc proc "$root/proc"
 cp "$deb" "$source/examples/title_menu_instructions.zr" "$root/tmp/"
