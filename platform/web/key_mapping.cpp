@@ -45,6 +45,8 @@ uint8_t functionKeyScanCode(std::string_view code) {
   return 0;
 }
 
+bool oneAsciiCharacter(std::string_view text) { return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80; }
+
 // The letter Ctrl is held with: the one the layout puts on the key, or, for layouts whose keys
 // give no Latin letter, the key's place on a US keyboard.
 char ctrlLetter(const DomKey& key) {
@@ -53,8 +55,7 @@ char ctrlLetter(const DomKey& key) {
     if (c >= 'a' && c <= 'z') return c;
     if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
   }
-  const bool asciiKey = key.key.size() == 1 && static_cast<unsigned char>(key.key[0]) < 0x80;
-  if (!asciiKey && key.code.size() == 4 && key.code.substr(0, 3) == "Key" && key.code[3] >= 'A' && key.code[3] <= 'Z')
+  if (!oneAsciiCharacter(key.key) && key.code.size() == 4 && key.code.substr(0, 3) == "Key" && key.code[3] >= 'A' && key.code[3] <= 'Z')
     return static_cast<char>(key.code[3] - 'A' + 'a');
   return 0;
 }
@@ -88,6 +89,9 @@ KeyMapping mapKeyDown(const DomKey& key) {
     return {KeyMapping::Action::ToggleFullscreen, {}};
   }
   if (ctrl && (key.code == "Pause" || key.code == "ScrollLock")) return deliver(0, scan::kBreak, shift);
+  if (key.code == "Pause") return {KeyMapping::Action::Pause, {}};
+  const bool letterS = key.key == "s" || key.key == "S" || (key.code == "KeyS" && !oneAsciiCharacter(key.key));
+  if ((shift & kAlt) && !ctrl && letterS) return {KeyMapping::Action::Screenshot, {}};
   if (enter) return deliver(13, scan::kEnter, shift);
   if (key.code == "Escape") return deliver(27, scan::kEsc, shift);
   if (key.code == "Backspace") return deliver(8, scan::kBackspace, shift);

@@ -31,6 +31,8 @@ struct KeyMapping {
                        // the text input, so the browser must go on and type it
     Deliver,           // `key` is a press for the console; the browser's own use of it is stopped
     ToggleFullscreen,  // Alt+Enter: handled by the page, never delivered
+    Screenshot,        // Alt+S (not AltGr): the page saves the picture as a PNG file
+    Pause,             // Pause without Ctrl: the page pauses the whole program until the next key
     Ignore,            // nothing for the console (a modifier alone, a key the game does not know)
   };
   Action action = Action::Ignore;

@@ -141,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE void zr_stop() { stopRequested = 1; }
 
 // A key went down. Returns what the page must do with the event: 0 let the browser type it (the
 // character comes through the text input), 1 delivered (stop the browser's own use of it),
-// 2 switch full screen, 3 nothing.
+// 2 switch full screen, 3 nothing, 4 save the picture, 5 pause.
 EMSCRIPTEN_KEEPALIVE int zr_key_down(const char* code, const char* key, int flags) {
   platform::web::DomKey dom;
   dom.code = code;
@@ -162,6 +162,8 @@ EMSCRIPTEN_KEEPALIVE int zr_key_down(const char* code, const char* key, int flag
       if (running) pendingKeys.push_back(mapping.key);
       return 1;
     case Action::ToggleFullscreen: return 2;
+    case Action::Screenshot: return 4;
+    case Action::Pause: return 5;
     case Action::Ignore: break;
   }
   return 3;

@@ -1,7 +1,8 @@
 // The browser page in Debian's Chromium, headless, driven by puppeteer-core:
 //   node browser_test.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR
 // - no console error and no request to another origin, on every page;
-// - Alt+Enter switches full screen on and off without reaching the game;
+// - Pause holds the game until the next key; Alt+Enter switches full screen on and off and Alt+S
+//   saves the picture, neither reaching the game;
 // - the title, menu and instructions canvases equal the headless `png` of the same screens;
 // - a whole game typed through the page: two players with accented names, a refused answer, a
 //   race, 0 at a stake prompt, the final table, back to the menu;
@@ -116,6 +117,17 @@ try {
   await canvasMatches(page, 'title');
   const fit = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight, getComputedStyle(c).imageRendering]);
   check(fit[0] === 640 && fit[1] === 480 && fit[2] === 'pixelated', `the canvas at scale 1 in 4:3, pixelated (${fit})`);
+  // Pause holds the game (its clock stands still) until the next key, which goes no further.
+  await page.keyboard.press('Pause');
+  const pausedAt = await page.evaluate(() => [document.title, window.zeltoRace.gameClockMs()]);
+  await sleep(1000);
+  const pausedStill = await page.evaluate(() => window.zeltoRace.gameClockMs());
+  await page.keyboard.press('Space');
+  await sleep(300);
+  check(pausedAt[0] === 'Zelto Race (in pausa)' && pausedStill - pausedAt[1] < 50 &&
+    (await page.title()) === 'Zelto Race' && (await screen(page)).includes('Premi un tasto per iniziare.'),
+    `Pause holds the game until the next key, which goes no further (${(pausedStill - pausedAt[1]).toFixed(0)} ms in 1 s)`);
+
   // Alt+Enter switches full screen both ways and never reaches the game.
   const altEnter = async () => {
     await page.keyboard.down('Alt');
@@ -132,6 +144,12 @@ try {
   await until(page, 'per le istruzioni');
   await canvasMatches(page, 'menu');
   check(await page.evaluate(() => window.zeltoRace.audioRunning()), 'the audio runs after the first key');
+  // Alt+S saves the picture; the game does not get the S (which would switch the sound off).
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Alt');
+  await sleep(300);
+  check((await screen(page)).includes('Suono   > attivo'), 'Alt+S does not reach the game');
   await page.keyboard.press('1');
   await until(page, 'I S T R U Z I O N I');
   await canvasMatches(page, 'instructions');

@@ -17,13 +17,29 @@
   const image = context.createImageData(WIDTH, HEIGHT);
 
   // --- Clock and waits. The game's clock stands still while the page is hidden.
-  let hiddenSince = document.hidden ? performance.now() : null;
-  let hiddenTotal = 0;
+  // It stands still as well while paused by the Pause key, until the next key.
+  let paused = false;
+  let stoppedSince = document.hidden ? performance.now() : null;
+  let stoppedTotal = 0;
   let waiter = null;
   let module = null;
 
+  function stopped() {
+    return document.hidden || paused;
+  }
+
   function nowMs() {
-    return (hiddenSince === null ? performance.now() : hiddenSince) - hiddenTotal;
+    return (stoppedSince === null ? performance.now() : stoppedSince) - stoppedTotal;
+  }
+
+  function stopOrGo() {
+    if (stopped()) {
+      if (stoppedSince === null) stoppedSince = performance.now();
+    } else if (stoppedSince !== null) {
+      stoppedTotal += performance.now() - stoppedSince;
+      stoppedSince = null;
+      resume(true);
+    }
   }
 
   // The program goes on in a task of its own, a message rather than a timer: browsers stretch a
@@ -38,7 +54,7 @@
 
   function resume(byEvent) {
     const w = waiter;
-    if (!w || document.hidden || (!byEvent && !w.due)) return;
+    if (!w || stopped() || (!byEvent && !w.due)) return;
     waiter = null;
     clearTimeout(w.timer);
     wakeUpNext = w.wakeUp;
@@ -55,15 +71,7 @@
     waiter = w;
   }
 
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      if (hiddenSince === null) hiddenSince = performance.now();
-    } else if (hiddenSince !== null) {
-      hiddenTotal += performance.now() - hiddenSince;
-      hiddenSince = null;
-      resume(true);
-    }
-  });
+  document.addEventListener('visibilitychange', stopOrGo);
 
   // --- Picture.
   let firstFrame = true;
@@ -210,8 +218,37 @@
     }
   }
 
+  const MODIFIERS = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'ScrollLock'];
+
+  function setPaused(on) {
+    paused = on;
+    document.title = on ? 'Zelto Race (in pausa)' : 'Zelto Race';
+    stopOrGo();
+  }
+
+  // Alt+S: the picture on the canvas as a PNG file, named after the local time.
+  function savePicture() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const name = `zelto-race-${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
+      `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}.png`;
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
   function onKeyDown(event) {
     startAudio();
+    if (paused) {
+      // The key that ends a pause goes no further; modifiers alone do not end it.
+      event.preventDefault();
+      if (!MODIFIERS.includes(event.key)) setPaused(false);
+      return;
+    }
     if (!module || event.isComposing || event.keyCode === 229) return;
     const action = withText(event.code, (code) => withText(event.key, (key) => module._zr_key_down(code, key, flags(event))));
     if (action === 1) {
@@ -220,6 +257,12 @@
     } else if (action === 2) {
       event.preventDefault();
       toggleFullscreen();
+    } else if (action === 4) {
+      event.preventDefault();
+      savePicture();
+    } else if (action === 5) {
+      event.preventDefault();
+      setPaused(true);
     }
   }
 
