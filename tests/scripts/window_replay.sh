@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays in the real window, under Xvfb: a recording made headless plays in real time, shows the
 # recorded screens, ignores the keys typed at it and ends by itself in the recorded state; Esc ends
-# a replay at once; and a recording in the window ended by SIGTERM is finished and replays.
+# a replay at once; and a recording in the window ended by SIGTERM is finished and replays, headless
+# and in the window.
 # Usage: window_replay.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$(realpath "$1")
@@ -65,9 +66,18 @@ start_game recorded --record "$work/window.zrr"
 screen_matches "$work/title.png" || failed=1
 press space
 screen_matches "$work/menu.png" || failed=1
+sleep 2  # so that its replay in the window lasts long enough to be found by xdotool
 end_by_signal TERM 500 || failed=1
 status=0
 "$program" --headless --replay "$work/window.zrr" --script <(printf 'wait 100000\npng %s\n' "$work/end.png") || status=$?
 [[ $status -eq 0 ]] || { echo "the recording ended by SIGTERM replays with status $status" >&2; failed=1; }
 cmp -s <(convert "$work/end.png" rgb:-) <(convert "$work/menu.png" rgb:-) || { echo "its replay does not end in the menu" >&2; failed=1; }
+# The window's own recording, replayed in the window: it ends by itself where the signal ended
+# the recorded run, in the recorded state (the replay checks it: status 0).
+start_game rewatch --replay "$work/window.zrr"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+echo "the window's recording replayed in the window: status $status"
+[[ $status -eq 0 ]] || { echo "it ended with status $status" >&2; cat "$work/rewatch.err" >&2; failed=1; }
 exit "$failed"
