@@ -2,8 +2,8 @@
 # Checks the Debian package that scripts/package.sh built: lintian finds no error and no warning;
 # the package's desktop entry, metadata and manual page pass their validators; the control file
 # has the dependencies dpkg-shlibdeps found and both descriptions, the copyright file is in the
-# machine-readable format; and the packaged program, unpacked, plays the example scripts exactly
-# as the build tree's program does.
+# machine-readable format; and the packaged program, unpacked, opens its window and plays the
+# example scripts exactly as the build tree's program does.
 # Usage: check_package.sh DEB PROGRAM SOURCE_DIR
 set -uo pipefail
 deb=$(realpath "$1")
@@ -48,6 +48,21 @@ packaged=$root/usr/games/zelto-race
 version=$(dpkg-deb -f "$deb" Version)
 [[ "$("$packaged" --version)" == "zelto-race $version" && "$(basename "$deb")" == "zelto-race_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ]] && \
   pass "--version: zelto-race $version, as the package's name and version" || fail "--version: $("$packaged" --version), package $version"
+# The packaged program opens its window (SDL's offscreen video driver, sound to /dev/null) and is
+# still running a second later; SIGTERM ends it with status 0.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$packaged" >"$work/window.out" 2>&1 &
+pid=$!
+sleep 1
+if kill -0 "$pid" 2>/dev/null; then
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  ((status == 0)) && pass "the window opens, and SIGTERM ends it with status 0" || fail "the window: status $status after SIGTERM"
+else
+  status=0
+  wait "$pid" || status=$?
+  fail "the window: the program ended at once with status $status: $(grep -v CRITICAL "$work/window.out")"
+fi
 for script in "$source"/examples/*.zr; do
   (cd "$work" && "$program" --headless --script "$script" >build.out 2>&1; echo "status $?" >>build.out)
   (cd "$work" && "$packaged" --headless --script "$script" >packaged.out 2>&1; echo "status $?" >>packaged.out)

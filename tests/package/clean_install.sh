@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the package on a clean Debian 12 made with debootstrap, as a new user would: apt pulls
-# in what it needs, the program runs from the desktop entry's command line (--version, and a
-# headless example with the same output as the build tree's program), and `apt purge` with
-# `apt autoremove --purge` leaves no file of the game behind. Needs root, debootstrap and Debian's
-# package mirror; not part of CI (it downloads some 80 packages).
+# in what it needs, the program runs from the desktop entry's command line (--version, a headless
+# example with the same output as the build tree's program, and its window on SDL's offscreen
+# driver), and `apt purge` with `apt autoremove --purge` leaves no file of the game behind.
+# Needs root, debootstrap and Debian's package mirror; not part of CI (it downloads some 80
+# packages).
 # Usage: tests/package/clean_install.sh DEB PROGRAM SOURCE_DIR
 set -euo pipefail
 deb=$(realpath "$1")
@@ -38,6 +39,12 @@ in_root "cd /tmp && $exec_line --headless --script title_menu_instructions.zr" >
 if cmp -s "$root/tmp/packaged.out" "$root/tmp/build.out"; then
   echo "  $(wc -l <"$root/tmp/build.out") lines, the same as the build tree's program"
 else echo "FAIL: the output differs from the build tree's program"; failed=1; fi
+
+echo "+ SDL_VIDEODRIVER=offscreen $exec_line   (the window, on SDL's offscreen driver; SIGTERM after 1 s)"
+status=$(in_root "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null $exec_line >/tmp/window.out 2>&1 &
+  pid=\$!; sleep 1; if kill -0 \$pid 2>/dev/null; then kill -TERM \$pid; wait \$pid; echo \$?; else wait \$pid; echo ended \$?; fi")
+if [[ "$status" == 0 ]]; then echo "  the window opened; status 0 after SIGTERM"; else
+  echo "FAIL: the window: $status: $(grep -v CRITICAL "$root/tmp/window.out")"; failed=1; fi
 
 echo "+ apt purge zelto-race && apt autoremove --purge"
 in_root 'apt purge -y zelto-race && apt autoremove --purge -y' >"$root/tmp/purge.log" 2>&1 || { cat "$root/tmp/purge.log"; exit 1; }
