@@ -17,7 +17,7 @@
 #include "platform/record/recording_platform.h"
 #include "platform/record/replay_platform.h"
 #if ZR_HAS_WINDOW
-#include "platform/sdl/sdl_platform.h"
+#include "app/window_module.h"
 #endif
 
 namespace {
@@ -120,7 +120,7 @@ int runWindow(const app::Options& options) {
   window.aspectCorrection = options.aspectCorrection;
   window.volume = options.volume;
   const picture::Image icon = app::iconImage(kWindowIconPixels);
-  std::unique_ptr<platform::Platform> platform = platform::sdl::openWindow(window, &icon);
+  std::unique_ptr<platform::Platform> platform = app::openWindow(window, &icon);
   if (!platform) return app::kExitNoWindow;
   if (recording) {
     platform::record::ReplayPlatform replay(*platform, std::move(*recording), *options.replayPath, std::cerr);

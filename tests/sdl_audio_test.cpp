@@ -197,9 +197,8 @@ TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
   const int64_t first = platform.sounds.front().atMicros;
   platform::sdl::ToneSchedule& schedule = platform.schedule;
   schedule.skipSilence(first - 1000);
-  EXPECT_FALSE(schedule.startsNext()) << "the grid stops short of the first entry";
-  EXPECT_EQ(schedule.gridMicros(), first - 1000);
-  EXPECT_EQ(schedule.nextUnit(), 0) << "the unit before the first entry is silent";
+  EXPECT_TRUE(schedule.startsNext()) << "nothing can come before an entry already known";
+  EXPECT_EQ(schedule.gridMicros(), first);
   std::vector<int> heard;
   while (schedule.nextUnitKnown(first)) heard.push_back(schedule.nextUnit());
   EXPECT_EQ(heard, concat({units(500, 11), units(400, 3), units(1568, 87), units(0, 12)}));
@@ -208,18 +207,22 @@ TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
       << "silence past the last entry is settled only once the player has passed it";
   EXPECT_TRUE(schedule.nextUnitKnown(schedule.gridMicros()));
 
-  // A tone after silence starts at the first unit at or after its time; the grid never runs
-  // back before what it already gave.
-  schedule.add(300, 2, schedule.gridMicros() + 10'000);
+  // Silence before a tone is passed over up to the tone's time; units rendered while the grid
+  // stands short of a tone's time are silent, and the tone starts at the first unit at or after it.
+  const int64_t silent = schedule.gridMicros();
+  schedule.add(300, 2, silent + 10'000);
   EXPECT_TRUE(schedule.nextUnitKnown(INT64_MIN)) << "a known entry settles the silence before it";
-  schedule.skipSilence(schedule.gridMicros() + 4000);
-  EXPECT_FALSE(schedule.startsNext());
-  EXPECT_EQ(schedule.nextUnit(), 0);  // 4, 6.5 and 9 ms past: before the tone
+  EXPECT_EQ(schedule.nextUnit(), 0);  // at 0, 2.5, 5 and 7.5 ms: before the tone
+  EXPECT_EQ(schedule.nextUnit(), 0);
   EXPECT_EQ(schedule.nextUnit(), 0);
   EXPECT_EQ(schedule.nextUnit(), 0);
   EXPECT_EQ(schedule.nextUnit(), 300);
   EXPECT_EQ(schedule.nextUnit(), 300);
   EXPECT_EQ(schedule.nextUnit(), 0);
+  schedule.add(200, 1, silent + 60'000);
+  schedule.skipSilence(INT64_MIN);
+  EXPECT_EQ(schedule.gridMicros(), silent + 60'000) << "the silence up to a known tone is passed over at once";
+  EXPECT_EQ(schedule.nextUnit(), 200);
 }
 
 std::vector<int16_t> readRaw(const std::string& path) {
@@ -238,6 +241,9 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   const std::string file = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".raw";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
+  // The disk driver paces itself in whole milliseconds: 5 ms for a 5.33 ms buffer would play
+  // faster than any device; 6 ms plays a little slower, as a real device may.
+  setenv("SDL_DISKAUDIODELAY", "6", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(window);
@@ -268,7 +274,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
       host.pump();
       host.idle();
     }
-    host.countSteps(200);
+    host.countSteps(1000);  // the slower disk driver's queue plays out (SDL_DISKAUDIODELAY below)
   }
   window.reset();  // closes the device and flushes the file
   // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,
@@ -298,7 +304,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   EXPECT_NEAR(sirenEnd - sirenStart, 51 * 3 * kUnit, 2);
   const size_t sirenFrom = static_cast<size_t>(sirenStart - samples.begin()) + kRamp;
   EXPECT_NEAR(measuredHz(samples, sirenFrom, sirenFrom + 50 * 3 * kUnit), 425, 10);
-  std::remove(file.c_str());
+  if (!getenv("ZR_KEEP_RAW")) std::remove(file.c_str());
 }
 
 }  // namespace

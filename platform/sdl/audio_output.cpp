@@ -97,8 +97,8 @@ void AudioOutput::feed(int64_t settledMicros) {
 int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
   if (!streaming_) return Wait::kNever;
   if (!schedule_.nextUnitKnown(settledMicros_)) {
-    // The next unit is settled once the player has passed it.
-    return std::max<int64_t>(schedule_.gridMicros() - nowMicros, 0);
+    // The next unit is settled once the player has passed it by the follow-on time.
+    return std::max<int64_t>(schedule_.gridMicros() + kFollowOnMicros - nowMicros, 0);
   }
   // When the queue is down to the device's next two buffers.
   const int queued = queuedSamples();

@@ -1,5 +1,5 @@
 #pragma once
-// The SDL audio device: 48 kHz mono, a device buffer of 240 samples (two units), fed from the program's own
+// The SDL audio device: 48 kHz mono, a device buffer of 256 samples, fed from the program's own
 // thread through SDL's audio queue with the entries the console's sound player reports.
 //
 // The player runs on the clock and reports each entry as it starts; an entry that follows another
@@ -27,12 +27,12 @@ namespace platform::sdl {
 
 class AudioOutput {
  public:
-  static constexpr int kDeviceSamples = 240;
+  static constexpr int kDeviceSamples = 256;  // SDL wants a power of two
   // The silence queued ahead of a tone that starts after silence.
   static constexpr int kLeadUnits = 4;
   // How late the program may queue a tone after the last one ended and still follow it without a
   // gap (the sound player's follow-on time): the lead less the device buffer it must leave.
-  static constexpr int64_t kFollowOnMicros = kLeadUnits * 2500 - 5000;
+  static constexpr int64_t kFollowOnMicros = kLeadUnits * 2500 - int64_t{kDeviceSamples} * 1000000 / 48000;
   // Certain sound is rendered this far beyond the refill level.
   static constexpr int kAheadUnits = 4;
 

@@ -108,7 +108,9 @@ void WindowPlatform::sleepMicros(int64_t micros) {
     }
     // Whole milliseconds of the sleep, so that the rounded-up event wait never oversleeps it.
     waitEvents(std::min({left / 1000 * 1000, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
-    // The console sleeps only while its sound player does not change: what it reported stays all.
+    // The console sleeps only while its sound player does not change, and queues nothing meanwhile:
+    // what it reported is all there is up to now.
+    settledMicros_ = std::max(settledMicros_, clockMicros());
     if (audio_) audio_->feed(settledMicros_);
   }
 }

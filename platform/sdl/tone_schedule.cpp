@@ -15,8 +15,9 @@ bool ToneSchedule::nextUnitKnown(int64_t settledMicros) const {
 
 void ToneSchedule::skipSilence(int64_t settledMicros) {
   if (unitsLeft_ > 0) return;
-  const int64_t settled = settledMicros - followOnMicros_;
-  const int64_t to = entries_.empty() ? settled : std::min(settled, entries_.front().atMicros);
+  // Nothing can come before an entry already known; without one, silence is certain up to where
+  // the player has passed by its follow-on time.
+  const int64_t to = entries_.empty() ? settledMicros - followOnMicros_ : entries_.front().atMicros;
   gridMicros_ = std::max(gridMicros_, to);
 }
 

@@ -27,8 +27,8 @@ class ToneSchedule : public UnitSource {
   bool playing() const { return unitsLeft_ > 0; }
   // The next entry starts at the next unit.
   bool startsNext() const { return !entries_.empty() && entries_.front().atMicros <= gridMicros_; }
-  // With no entry being rendered: moves the grid over silence up to `settledMicros`, or up to the
-  // next entry's time if that comes first.
+  // With no entry being rendered: moves the grid over silence up to the next entry's time, or
+  // without one up to `settledMicros` less the follow-on time.
   void skipSilence(int64_t settledMicros);
   // The time of the next unit on the player's clock.
   int64_t gridMicros() const { return gridMicros_; }

@@ -12,6 +12,7 @@ trap stop_all EXIT
 require_tools
 icon=$(dirname "$program")/packaging/icons/hicolor/64x64/apps/zelto-race.png
 cp "$program" "$work/renamed-game"
+cp "$(dirname "$program")/zelto-race-window.so" "$work/"  # the window part goes with the program
 program=$work/renamed-game
 start_x
 start_game icon
