@@ -241,9 +241,6 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   const std::string file = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".raw";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  // The disk driver paces itself in whole milliseconds: 5 ms for a 5.33 ms buffer would play
-  // faster than any device; 6 ms plays a little slower, as a real device may.
-  setenv("SDL_DISKAUDIODELAY", "6", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(window);
@@ -274,7 +271,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
       host.pump();
       host.idle();
     }
-    host.countSteps(1000);  // the slower disk driver's queue plays out (SDL_DISKAUDIODELAY below)
+    host.countSteps(200);
   }
   window.reset();  // closes the device and flushes the file
   // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,

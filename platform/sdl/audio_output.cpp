@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::sdl {
 
@@ -18,7 +19,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
   wanted.freq = ToneRenderer::kSampleRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  wanted.samples = kDeviceSamples;
+  // SDL's disk driver (the tests' audio) paces itself in whole milliseconds of its buffer: 256
+  // samples would go by every 5 ms, faster than any device plays; 240 samples are exactly 5 ms.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  wanted.samples = driver && std::strcmp(driver, "disk") == 0 ? kDiskDriverSamples : kDeviceSamples;
   SDL_AudioSpec obtained{};
   // Rate and format are fixed (SDL converts for the device), so a unit stays 120 samples.
   output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);

@@ -27,7 +27,8 @@ namespace platform::sdl {
 
 class AudioOutput {
  public:
-  static constexpr int kDeviceSamples = 256;  // SDL wants a power of two
+  static constexpr int kDeviceSamples = 256;
+  static constexpr int kDiskDriverSamples = 240;  // see open()
   // The silence queued ahead of a tone that starts after silence.
   static constexpr int kLeadUnits = 4;
   // How late the program may queue a tone after the last one ended and still follow it without a

@@ -78,10 +78,8 @@ start_game() {
 launch() {
   local name=$1
   shift
-  # From the folder $game_dir when it is set. SDL's disk driver paces itself in whole
-  # milliseconds: 5 ms for a 5.33 ms buffer would play faster than any device; 6 ms plays a little
-  # slower, as a real device may.
-  (cd "${game_dir:-.}" && SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=6 SDL_DISKAUDIOFILE="$work/$name.raw" exec "$program" "$@") \
+  # From the folder $game_dir when it is set.
+  (cd "${game_dir:-.}" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" exec "$program" "$@") \
     >"$work/$name.out" 2>"$work/$name.err" &
   game_pid=$!
   wid=$(timeout 10 xdotool search --sync --name '^Zelto Race$' | head -1) || true
