@@ -2,7 +2,7 @@
 // The program's icon, made from the game's own drawing: the second horse as the race course shows
 // it at the start (the game's turtle string in the runners' colour on the course's background),
 // composed by the picture code and cut out as a tile of 16 x 16 graphics pixels.
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "platform/frame.h"
-#include "platform/picture/picture.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/shared/png/png_writer.h"
 
 namespace {
 

@@ -24,8 +24,8 @@ set(ZR_HOST_FONTCONV ${CMAKE_BINARY_DIR}/host/fontconv)
 add_custom_command(OUTPUT ${ZR_HOST_FONTCONV}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
   COMMAND ${ZR_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/fontconv.cpp
-          ${CMAKE_SOURCE_DIR}/platform/common/cp437.cpp ${ZR_HOST_FONT_FLAGS} -o ${ZR_HOST_FONTCONV}
-  DEPENDS tools/fontconv.cpp platform/common/cp437.cpp platform/common/cp437.h
+          ${CMAKE_SOURCE_DIR}/platform/shared/text/cp437.cpp ${ZR_HOST_FONT_FLAGS} -o ${ZR_HOST_FONTCONV}
+  DEPENDS tools/fontconv.cpp platform/shared/text/cp437.cpp platform/shared/text/cp437.h
   COMMENT "Building fontconv for the build machine")
 set(ZR_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/cp437_fonts.cpp)
 add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
@@ -45,13 +45,13 @@ file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(game STATIC ${ZR_GAME_SOURCES})
 target_link_libraries(game PUBLIC console)
 
-file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/picture/*.cpp platform/common/*.cpp)
+file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/shared/picture/*.cpp platform/shared/text/*.cpp)
 add_library(picture STATIC ${ZR_PICTURE_SOURCES})
 target_include_directories(picture PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(picture PUBLIC fonts)
 
 # Without libpng the `png` command writes its files with the stored encoder.
-add_library(png_writer STATIC platform/png/png_writer.cpp platform/png/png_encode_stored.cpp)
+add_library(png_writer STATIC platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
 target_link_libraries(png_writer PUBLIC picture)
 
 file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
@@ -87,8 +87,9 @@ add_test(NAME web.node_examples
 # (ASYNCIFY), with the page around it (platform/web/shell/). The site is written into the build
 # folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
 # and zelto-race.html, all of it in one file.
-file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_executable(zelto-race ${ZR_WEB_SOURCES} platform/sdl/tone_renderer.cpp platform/sdl/tone_schedule.cpp)
+file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
+     platform/shared/sound/*.cpp)
+add_executable(zelto-race ${ZR_WEB_SOURCES})
 target_link_libraries(zelto-race PRIVATE game picture recording)
 target_compile_definitions(zelto-race PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

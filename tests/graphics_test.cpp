@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/graphics.h"
 #include "console/host.h"
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 #include "tests/support/test_platform.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "fonts/cp437_fonts.h"
 #include "platform/frame.h"
-#include "platform/picture/picture.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/shared/png/png_writer.h"
 
 namespace {
 

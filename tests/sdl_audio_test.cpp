@@ -17,9 +17,9 @@
 #include "console/host.h"
 #include "console/sound.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/tone_renderer.h"
-#include "platform/sdl/tone_schedule.h"
-#include "platform/sdl/window_platform.h"
+#include "platform/shared/sound/tone_renderer.h"
+#include "platform/shared/sound/tone_schedule.h"
+#include "platform/sdl/private/window_platform.h"
 #include "tests/support/test_platform.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/run.h"
-#include "platform/picture/picture.h"
-#include "platform/sdl/window.h"
-#include "platform/sdl/window_platform.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/sdl/private/window.h"
+#include "platform/sdl/private/window_platform.h"
 #include "tests/support/png_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/private/key_mapping.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/sdl/screenshot.h"
+#include "platform/sdl/private/screenshot.h"
 
 namespace {
 

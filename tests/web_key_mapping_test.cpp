@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "platform/web/key_mapping.h"
+#include "platform/web/private/key_mapping.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include FT_FREETYPE_H
 #include <zlib.h>
 
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 
 #include <array>
 #include <cstdint>

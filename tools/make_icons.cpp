@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/icon.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/png/png_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 
 namespace platform::headless {
 

@@ -9,8 +9,8 @@
 
 #include "platform/headless/dumps.h"
 #include "platform/headless/script.h"
-#include "platform/picture/picture.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/shared/png/png_writer.h"
 #include "platform/scan_codes.h"
 
 namespace platform::headless {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 #include "platform/scan_codes.h"
 
 namespace platform::headless {

@@ -9,9 +9,9 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/sdl/key_mapping.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/window_platform.h"
+#include "platform/sdl/private/key_mapping.h"
+#include "platform/sdl/private/screenshot.h"
+#include "platform/sdl/private/window_platform.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 // The window backend: an SDL2 window showing the 640 x 400 picture, audio and the full keyboard.
 #include <memory>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
 
 namespace platform::sdl {

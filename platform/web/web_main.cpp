@@ -20,10 +20,10 @@
 #include "console/host.h"
 #include "console/sound.h"
 #include "game/game.h"
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 #include "platform/record/recording_platform.h"
 #include "platform/record/replay_platform.h"
-#include "platform/web/key_mapping.h"
+#include "platform/web/private/key_mapping.h"
 #include "platform/web/web_platform.h"
 
 namespace {

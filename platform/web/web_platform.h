@@ -14,10 +14,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
-#include "platform/sdl/tone_renderer.h"
-#include "platform/sdl/tone_schedule.h"
+#include "platform/shared/sound/tone_renderer.h"
+#include "platform/shared/sound/tone_schedule.h"
 
 namespace platform::web {
 

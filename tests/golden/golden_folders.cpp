@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/headless_run.h"
-#include "platform/picture/picture.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/shared/png/png_writer.h"
 #include "tests/support/png_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 
 namespace testing_support {
 

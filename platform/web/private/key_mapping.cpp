@@ -1,9 +1,9 @@
-#include "platform/web/key_mapping.h"
+#include "platform/web/private/key_mapping.h"
 
 #include <array>
 #include <utility>
 
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 #include "platform/scan_codes.h"
 
 namespace platform::web {

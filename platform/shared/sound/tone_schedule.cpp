@@ -1,4 +1,4 @@
-#include "platform/sdl/tone_schedule.h"
+#include "platform/shared/sound/tone_schedule.h"
 
 #include <algorithm>
 

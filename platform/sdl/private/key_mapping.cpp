@@ -1,8 +1,8 @@
-#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/private/key_mapping.h"
 
 #include <string_view>
 
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 #include "platform/scan_codes.h"
 
 namespace platform::sdl {

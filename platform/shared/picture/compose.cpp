@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fonts/cp437_fonts.h"
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_output.h"
+#include "platform/sdl/private/audio_output.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/tone_renderer.h"
+#include "platform/shared/sound/tone_renderer.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/png/png_writer.h"
+#include "platform/shared/png/png_writer.h"
 
 namespace picture {
 

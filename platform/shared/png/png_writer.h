@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 
 namespace picture {
 

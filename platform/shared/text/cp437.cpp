@@ -1,4 +1,4 @@
-#include "platform/common/cp437.h"
+#include "platform/shared/text/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform::sdl {

@@ -16,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
-#include "platform/sdl/audio_output.h"
+#include "platform/sdl/private/audio_output.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/window.h"
+#include "platform/sdl/private/window.h"
 
 union SDL_Event;
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/tone_renderer.h"
-#include "platform/sdl/tone_schedule.h"
+#include "platform/shared/sound/tone_renderer.h"
+#include "platform/shared/sound/tone_schedule.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 // The 16 colours of the text palette, as the PC display shows them (6 is brown, not dark yellow).
 #include <array>
 
-#include "platform/picture/picture.h"
+#include "platform/shared/picture/picture.h"
 
 namespace picture {
 

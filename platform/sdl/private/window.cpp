@@ -1,4 +1,4 @@
-#include "platform/sdl/window.h"
+#include "platform/sdl/private/window.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,6 +1,6 @@
 // PNG files written beside the target under a temporary name and renamed into place, so a reader
 // never sees half a file and a failure leaves nothing behind.
-#include "platform/png/png_writer.h"
+#include "platform/shared/png/png_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png/png_writer.h"
+#include "platform/shared/png/png_writer.h"
 
 namespace picture {
 

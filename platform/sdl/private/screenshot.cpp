@@ -1,12 +1,12 @@
-#include "platform/sdl/screenshot.h"
+#include "platform/sdl/private/screenshot.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/picture/picture.h"
-#include "platform/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
+#include "platform/shared/png/png_writer.h"
 
 namespace platform::sdl {
 

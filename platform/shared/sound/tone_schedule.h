@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/sdl/tone_renderer.h"
+#include "platform/shared/sound/tone_renderer.h"
 
 namespace platform::sdl {
 
