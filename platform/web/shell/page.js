@@ -266,9 +266,18 @@
     }
   }
 
+  // The text input holds one zero-width space, selected: with a range selected it has no caret,
+  // whose blinking (invisible as it is) would make the browser paint the page twice a second.
+  // Typing replaces the selection; the space is taken out of what comes.
+  const FILLER = '\u200b';
+  function hideCaret() {
+    if (keys.value !== FILLER) keys.value = FILLER;
+    if (keys.selectionStart !== 0 || keys.selectionEnd !== 1) keys.setSelectionRange(0, 1);
+  }
+
   function takeText() {
-    const text = keys.value;
-    keys.value = '';
+    const text = keys.value.split(FILLER).join('');
+    hideCaret();
     if (text && module) {
       withText(text, (pointer) => module._zr_text(pointer));
       resume(true);
@@ -280,6 +289,11 @@
     if (!event.isComposing) takeText();
   });
   keys.addEventListener('compositionend', takeText);
+  // A click or a tap on the input, or the focus coming back, may leave a caret.
+  keys.addEventListener('focus', hideCaret);
+  keys.addEventListener('pointerup', hideCaret);
+  keys.addEventListener('click', hideCaret);
+  hideCaret();
 
   // The text input holds the focus; a tap on the picture focuses it, which raises an on-screen keyboard.
   function focusKeys() {
