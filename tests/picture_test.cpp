@@ -175,6 +175,43 @@ TEST(ComposeCursor, ShapesPlacesAndPhases) {
   }
 }
 
+// Rows composed alone (a display redrawing the rows whose phase turned) equal the whole picture's
+// rows; the others keep what the image held.
+TEST(ComposeText, RowsAloneEqualTheWholePicturesRows) {
+  platform::Frame frame;
+  for (int column = 1; column <= 80; ++column) {
+    frame.cell(3, column) = {static_cast<uint8_t>('A' + column % 26), 0x1E};
+    frame.cell(25, column) = {static_cast<uint8_t>('a' + column % 26), 0x07};
+  }
+  frame.cell(7, 5) = {'B', 0x9C};  // blinking
+  frame.cursorVisible = true;
+  frame.cursorRow = 25;
+  frame.cursorColumn = 9;
+  struct Case {
+    int first, last;
+  };
+  const Case cases[] = {{7, 7}, {25, 25}, {3, 7}, {0, 30}, {8, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rows " + std::to_string(c.first) + " to " + std::to_string(c.last));
+    Image before, after, rows;
+    picture::compose(frame, true, true, before);
+    picture::compose(frame, false, false, after);
+    rows = before;
+    picture::composeTextRows(frame, false, false, c.first, c.last, rows);
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y) {
+      const int row = y / 16 + 1;
+      const Image& want = row >= c.first && row <= c.last ? after : before;
+      for (int x = 0; x < 640; ++x)
+        if (!(rows.at(x, y) == want.at(x, y))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    // And back: the cursor and the blinking cell come again in their rows.
+    picture::composeTextRows(frame, true, true, c.first, c.last, rows);
+    EXPECT_TRUE(rows.pixels == before.pixels);
+  }
+}
+
 // A scratch directory per test, removed afterwards.
 class PngFiles : public ::testing::Test {
  protected:

@@ -26,6 +26,8 @@ constexpr int64_t kBlinkHalfMicros = 250000;
 constexpr int64_t kCursorHalfMicros = 125000;
 // Pictures are put on the canvas at most this often (a display's refresh).
 constexpr int64_t kFrameMicros = 16000;
+// Pixel rows of a text row.
+constexpr int kGlyphRows = picture::kImageHeight / kRows;
 
 constexpr int kRate = sdl::ToneRenderer::kSampleRateHz;
 constexpr int kUnit = sdl::ToneRenderer::kSamplesPerUnit;
@@ -91,7 +93,9 @@ int64_t WebPlatform::microsUntilRefresh() const {
   if (dirty_) return std::max<int64_t>(lastShowMicros_ + kFrameMicros - now, 0);
   if (!animated_) return kLongestWaitMicros;
   const int64_t half = frame_ && frame_->cursorVisible ? kCursorHalfMicros : kBlinkHalfMicros;
-  return half - now % half;
+  // Browser timers count whole milliseconds and drop the rest: a wait of a fraction less would
+  // wake the program just before the turn, and once more for it.
+  return (half - now % half + 999) / 1000 * 1000;
 }
 
 void WebPlatform::refresh() {
@@ -102,14 +106,39 @@ void WebPlatform::refresh() {
   const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
   if (!(dirty_ || turned)) return;
   if (now - lastShowMicros_ < kFrameMicros) return;
-  picture::compose(*frame_, blink, cursor, image_);
+  // With the display memory as it was, only the rows of blinking cells (their phase turned) and
+  // the cursor's row (its phase turned) can change: only those are composed and compared.
+  int firstY = 0, lastY = picture::kImageHeight;
+  if (!dirty_ && frame_->mode == ScreenMode::Text) {
+    int firstRow = kRows + 1, lastRow = 0;
+    if (blink != shownBlink_) {
+      for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= frame_->width; ++column)
+          if (frame_->cell(row, column).attribute & 0x80) {
+            firstRow = std::min(firstRow, row);
+            lastRow = row;
+            break;
+          }
+    }
+    if (frame_->cursorVisible && cursor != shownCursor_) {
+      firstRow = std::min(firstRow, frame_->cursorRow);
+      lastRow = std::max(lastRow, frame_->cursorRow);
+    }
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, kRows);
+    picture::composeTextRows(*frame_, blink, cursor, firstRow, lastRow, image_);
+    firstY = std::min((firstRow - 1) * kGlyphRows, picture::kImageHeight);
+    lastY = std::max(lastRow * kGlyphRows, firstY);
+  } else {
+    picture::compose(*frame_, blink, cursor, image_);
+  }
   animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
   shownBlink_ = blink;
   shownCursor_ = cursor;
   // Only the rows that changed go to the canvas (a blink phase or the cursor changes a few).
   int top = picture::kImageHeight, bottom = 0;
-  uint8_t* out = rgba_.data();
-  for (int y = 0; y < picture::kImageHeight; ++y) {
+  uint8_t* out = rgba_.data() + static_cast<size_t>(firstY) * picture::kImageWidth * 4;
+  for (int y = firstY; y < lastY; ++y) {
     bool changed = false;
     for (int x = 0; x < picture::kImageWidth; ++x, out += 4) {
       const picture::Rgb& pixel = image_.at(x, y);

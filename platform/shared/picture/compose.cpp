@@ -35,11 +35,11 @@ void fillRect(Image& image, int x, int y, int width, int height, Rgb colour) {
   for (int row = y; row < y + height; ++row) std::fill_n(rowStart(image, row) + x, width, colour);
 }
 
-void composeText(const platform::Frame& frame, bool blinkVisible, Image& image) {
+void composeText(const platform::Frame& frame, bool blinkVisible, int firstRow, int lastRow, Image& image) {
   const bool wide = frame.width == 40;
   const int columns = wide ? 40 : 80;
   const int cellWidth = kImageWidth / columns;
-  for (int row = 1; row <= platform::kRows; ++row) {
+  for (int row = firstRow; row <= lastRow; ++row) {
     const int top = (row - 1) * kTextGlyphHeight;
     for (int column = 1; column <= columns; ++column) {
       const platform::TextCell& cell = frame.cell(row, column);
@@ -106,9 +106,20 @@ void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible
   if (frame.mode == platform::ScreenMode::Graphics) {
     composeGraphics(frame, image);
   } else {
-    composeText(frame, blinkVisible, image);
+    composeText(frame, blinkVisible, 1, platform::kRows, image);
   }
   if (frame.cursorVisible && cursorVisible) composeCursor(frame, image);
+}
+
+void composeTextRows(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, int firstRow, int lastRow,
+                     Image& image) {
+  ensureSize(image);
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, platform::kRows);
+  if (firstRow > lastRow) return;
+  composeText(frame, blinkVisible, firstRow, lastRow, image);
+  if (frame.cursorVisible && cursorVisible && frame.cursorRow >= firstRow && frame.cursorRow <= lastRow)
+    composeCursor(frame, image);
 }
 
 }  // namespace picture

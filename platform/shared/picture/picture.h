@@ -34,4 +34,9 @@ struct Image {
 // (false: they show only their background); `cursorVisible` the phase of the text cursor.
 void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, Image& image);
 
+// The same for the text rows `firstRow` to `lastRow` (1-25) of a text screen only; the image's other
+// rows are left as they are. For a display that only needs the rows whose blink or cursor phase turned.
+void composeTextRows(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, int firstRow, int lastRow,
+                     Image& image);
+
 }  // namespace picture
