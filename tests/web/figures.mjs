@@ -1,8 +1,9 @@
 // The browser build's figures, printed as medians with their spread:
-//   node figures.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR RUNS
+//   node figures.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR RUNS [BEFORE_BUILD_DIR]
 // - wasm + JavaScript gzip-compressed (gzip -9), and the whole site;
 // - the first frame after navigation, in a fresh headless Chromium each run;
-// - CPU of the whole Chromium process tree over 10 s idle at the main menu and at a line input;
+// - CPU of the whole Chromium process tree over 10 s idle at the main menu and at a line input,
+//   with its share by process kind, and the same for BEFORE_BUILD_DIR's page in the same runs;
 // - a headless game of ten races, WebAssembly under node against the native program, per game
 //   with the process start taken out (20 games in one run against one).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -16,6 +17,7 @@ import { serve } from '../../scripts/web_serve.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const runs = Number(process.argv[5] || 5);
+const beforeDir = process.argv[6] ? path.resolve(process.argv[6]) : null;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-figures-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
@@ -55,10 +57,15 @@ for (let run = 0; run < runs; ++run) {
 report('first frame after navigation, fresh headless Chromium', firstFrames, 'ms', 1,
   "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
 
-// CPU time (user + system) of a process and all its descendants, in seconds.
+// CPU time (user + system) of a process and all its descendants, in seconds, in all and by the
+// kind of process (browser, renderer, gpu-process, utility).
 function treeCpuSeconds(root) {
+  return treeCpu(root).all;
+}
+function treeCpu(root) {
   const children = new Map();
   const cpu = new Map();
+  const kind = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     let stat;
@@ -70,45 +77,86 @@ function treeCpuSeconds(root) {
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const pid = Number(entry), ppid = Number(fields[1]);
     cpu.set(pid, Number(fields[11]) + Number(fields[12]));
+    let command = '';
+    try {
+      command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+    } catch {}
+    kind.set(pid, (command.match(/--type=([a-z-]+)/) || [, 'browser'])[1]);
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(pid);
   }
-  let ticks = 0;
+  const seconds = { all: 0 };
   const stack = [root];
   while (stack.length) {
     const pid = stack.pop();
-    ticks += cpu.get(pid) || 0;
+    const ticks = cpu.get(pid) || 0;
+    seconds.all += ticks / 100;  // USER_HZ
+    const k = kind.get(pid) === 'zygote' ? 'renderer' : kind.get(pid) || 'browser';
+    seconds[k] = (seconds[k] || 0) + ticks / 100;
     stack.push(...(children.get(pid) || []));
   }
-  return ticks / 100;  // USER_HZ
+  return seconds;
 }
 
 const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
 async function until(page, text) {
   for (let i = 0; i < 500 && !(await screen(page)).includes(text); ++i) await sleep(20);
 }
-const menuCpu = [], inputCpu = [];
+const KINDS = ['renderer', 'gpu-process', 'browser', 'utility'];
+const pages = [['', url]];
+let beforeServer = null;
+if (beforeDir) {
+  beforeServer = await serve(beforeDir, 0);
+  pages.unshift(['before: ', `http://127.0.0.1:${beforeServer.address().port}/`]);
+}
+const idle = new Map(pages.map(([label]) => [label, { menu: [], input: [] }]));
 for (let run = 0; run < runs; ++run) {
-  const browser = await launch(`cpu-${run}`);
+  for (const [label, address] of pages) {
+    const browser = await launch(`cpu-${label ? 'before-' : ''}${run}`);
+    const page = await browser.newPage();
+    await page.goto(address);
+    await until(page, 'Premi un tasto per iniziare.');
+    await page.keyboard.press('Space');  // the audio starts with the first key
+    await until(page, 'per le istruzioni');
+    const measure = async () => {
+      await sleep(3000);  // the audio context is suspended after a second of silence
+      const before = treeCpu(browser.process().pid);
+      await sleep(10000);
+      const after = treeCpu(browser.process().pid);
+      const share = {};
+      for (const k of ['all', ...KINDS]) share[k] = (100 * ((after[k] || 0) - (before[k] || 0))) / 10;
+      return share;
+    };
+    idle.get(label).menu.push(await measure());
+    await page.keyboard.press('2');
+    await until(page, 'Quanti giocatori');
+    idle.get(label).input.push(await measure());
+    await browser.close();
+  }
+}
+for (const [label] of pages) {
+  for (const [where, name] of [['menu', 'idle at the main menu'], ['input', 'at a line input (cursor blinking)']]) {
+    const shares = idle.get(label)[where];
+    const byKind = KINDS.map((k) => `${k} ${median(shares.map((s) => s[k])).toFixed(1)}`).join(', ');
+    report(`${label}CPU of the Chromium process tree, ${name}`, shares.map((s) => s.all), '% of a core', 2,
+      `utime+stime of the tree from /proc, 10 s; medians by process: ${byKind}`);
+  }
+}
+if (beforeServer) beforeServer.close();
+
+// The page with nothing changing, for the floor.
+const still = [];
+for (let run = 0; run < runs; ++run) {
+  const browser = await launch(`still-${run}`);
   const page = await browser.newPage();
-  await page.goto(url);
-  await until(page, 'Premi un tasto per iniziare.');
-  await page.keyboard.press('Space');  // the audio starts with the first key
-  await until(page, 'per le istruzioni');
-  const measure = async () => {
-    await sleep(3000);  // the audio context is suspended after a second of silence
-    const before = treeCpuSeconds(browser.process().pid);
-    await sleep(10000);
-    return (100 * (treeCpuSeconds(browser.process().pid) - before)) / 10;
-  };
-  menuCpu.push(await measure());
-  await page.keyboard.press('2');
-  await until(page, 'Quanti giocatori');
-  inputCpu.push(await measure());
+  await page.setContent('<canvas width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>');
+  await sleep(3000);
+  const before = treeCpuSeconds(browser.process().pid);
+  await sleep(10000);
+  still.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
   await browser.close();
 }
-report('CPU of the Chromium process tree, idle at the main menu', menuCpu, '% of a core', 2, 'utime+stime of the tree from /proc, 10 s');
-report('CPU of the Chromium process tree, at a line input (cursor blinking)', inputCpu, '% of a core', 2, 'same');
+report('CPU of the Chromium process tree, a bare canvas that never changes', still, '% of a core', 2, 'same');
 
 // For comparison: a bare canvas of the same size repainting one 16-row strip 4 and 8 times a
 // second, as the menu's blinking cells and a line input's cursor make the page do.
