@@ -50,9 +50,13 @@ add_library(picture STATIC ${ZR_PICTURE_SOURCES})
 target_include_directories(picture PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(picture PUBLIC fonts)
 
+file(GLOB ZR_FILE_SOURCES CONFIGURE_DEPENDS platform/shared/file/*.cpp platform/shared/checksum/*.cpp)
+add_library(shared_files STATIC ${ZR_FILE_SOURCES})
+target_include_directories(shared_files PUBLIC ${CMAKE_SOURCE_DIR})
+
 # Without libpng the `png` command writes its files with the stored encoder.
 add_library(png_writer STATIC platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
-target_link_libraries(png_writer PUBLIC picture)
+target_link_libraries(png_writer PUBLIC picture shared_files)
 
 file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
 add_library(headless STATIC ${ZR_HEADLESS_SOURCES})
@@ -61,6 +65,7 @@ target_link_libraries(headless PUBLIC picture png_writer)
 file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
 add_library(recording STATIC ${ZR_RECORD_SOURCES})
 target_include_directories(recording PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(recording PUBLIC shared_files)
 
 file(GLOB ZR_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM ZR_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/shared/checksum/crc32.h"
 
 namespace platform::record {
 
@@ -123,6 +124,7 @@ class Encoder {
   bool ended_ = false;
 };
 
-uint32_t crc32(std::span<const uint8_t> bytes);
+// The chunks' checksum.
+using platform::shared::crc32;
 
 }  // namespace platform::record

@@ -5,27 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/shared/checksum/crc32.h"
 #include "platform/shared/png/png_writer.h"
 
 namespace picture {
 
 namespace {
-
-const std::array<uint32_t, 256>& crcTable() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
-}
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -37,9 +26,7 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
   const size_t typeStart = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = typeStart; i < out.size(); ++i) crc = crcTable()[(crc ^ out[i]) & 0xFF] ^ (crc >> 8);
-  putBigEndian(out, crc ^ 0xFFFFFFFFu);
+  putBigEndian(out, platform::shared::crc32(std::span<const uint8_t>(out).subspan(typeStart)));
 }
 
 }  // namespace
