@@ -6,12 +6,9 @@
 # says so in one line naming --headless, status 1.
 # Usage: window_endings.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-program=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-. "$source/tests/window/lib.sh"
-trap stop_all EXIT
-require_tools
+# shellcheck source=tests/window/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+setup_window_test "$@"
 
 failed=0
 status=0

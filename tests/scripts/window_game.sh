@@ -6,12 +6,9 @@
 # audio checked for the hoof tones and the fanfare's length; the window closed at the end.
 # Usage: window_game.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-program=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-. "$source/tests/window/lib.sh"
-trap stop_all EXIT
-require_tools
+# shellcheck source=tests/window/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+setup_window_test "$@"
 start_x
 
 # The same screens in the headless mode, as PNGs.

@@ -4,12 +4,9 @@
 # is called (a copy under another name is started).
 # Usage: window_icon.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-program=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-. "$source/tests/window/lib.sh"
-trap stop_all EXIT
-require_tools
+# shellcheck source=tests/window/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+setup_window_test "$@"
 icon=$(dirname "$program")/packaging/icons/hicolor/64x64/apps/zelto-race.png
 cp "$program" "$work/renamed-game"
 cp "$(dirname "$program")/zelto-race-window.so" "$work/"  # the window part goes with the program

@@ -4,12 +4,9 @@
 # picture must be the window's last screenshot, and its final state the one the recorded run
 # stored at its end. Usage: window_recording.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-program=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-. "$source/tests/window/lib.sh"
-trap stop_all EXIT
-require_tools
+# shellcheck source=tests/window/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+setup_window_test "$@"
 start_x
 
 # The screens up to the race in the headless mode, to know when the window shows them.

@@ -5,12 +5,9 @@
 # and in the window.
 # Usage: window_replay.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-program=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-. "$source/tests/window/lib.sh"
-trap stop_all EXIT
-require_tools
+# shellcheck source=tests/window/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+setup_window_test "$@"
 start_x
 
 # A headless run, recorded, with the pictures of its screens; it lasts about 6.5 s of its clock.

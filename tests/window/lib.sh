@@ -1,9 +1,9 @@
 # Shared by the window tests: an X server of our own with a window manager, the game started in it,
 # screenshots compared with the headless PNGs, and timed endings. Sourced with $program, $source and
-# $work set. Needs (scripts/install-deps.sh --test): xvfb, matchbox-window-manager, xdotool,
-# imagemagick, python3-xlib.
+# $work set, or followed by setup_window_test. Needs (scripts/install-deps.sh --test): xvfb,
+# matchbox-window-manager, xdotool, imagemagick, python3-xlib.
 
-helpers=$source/tests/window
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scale=2
 python=/usr/bin/python3
 game_pid=""
@@ -167,4 +167,14 @@ cpu_share() {
   read -r -a after <"/proc/$game_pid/stat"
   ticks=$(((after[13] + after[14]) - (before[13] + before[14])))
   "$python" -c "print(round(100 * $ticks / $(getconf CLK_TCK) / $seconds, 2))"
+}
+
+# setup_window_test PROGRAM SOURCE_DIR: the start of every tests/scripts/window_*.sh: sets $program,
+# $source and a fresh $work, stops all it started (and removes $work) on exit, checks the tools.
+setup_window_test() {
+  program=$(realpath "$1")
+  source=$(realpath "$2")
+  work=$(mktemp -d)
+  trap stop_all EXIT
+  require_tools
 }
