@@ -9,12 +9,8 @@ set -uo pipefail
 deb=$(realpath "$1")
 program=$(realpath "$2")
 source=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-pass() { echo "ok   $*"; passed=$((passed + 1)); }
+# shellcheck source=tests/package/checks.sh
+. "$source/tests/package/checks.sh"
 
 if lintian --fail-on error,warning --info --display-level '>=warning' "$deb" >"$work/lintian.out" 2>&1; then
   pass "lintian: no error, no warning"
@@ -63,12 +59,7 @@ else
   wait "$pid" || status=$?
   fail "the window: the program ended at once with status $status: $(grep -v CRITICAL "$work/window.out")"
 fi
-for script in "$source"/examples/*.zr; do
-  (cd "$work" && "$program" --headless --script "$script" >build.out 2>&1; echo "status $?" >>build.out)
-  (cd "$work" && "$packaged" --headless --script "$script" >packaged.out 2>&1; echo "status $?" >>packaged.out)
-  cmp -s "$work/build.out" "$work/packaged.out" && pass "$(basename "$script"): same output" || \
-    fail "$(basename "$script"): the packaged program's output differs"
-done
+plays_as_built "$packaged" packaged
 
 echo "package: $passed passed, $failures failed"
 ((failures == 0))

@@ -9,12 +9,8 @@ set -uo pipefail
 program=$(realpath "$1")
 source=$(realpath "$2")
 build=$(dirname "$program")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-pass() { echo "ok   $*"; passed=$((passed + 1)); }
+# shellcheck source=tests/package/checks.sh
+. "$source/tests/package/checks.sh"
 
 for tool in desktop-file-validate appstreamcli man; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh --test installs it)" >&2; exit 1; }
@@ -87,13 +83,7 @@ else
 fi
 
 # The installed program plays as the build tree's does.
-for script in "$source"/examples/*.zr; do
-  name=$(basename "$script")
-  (cd "$work" && "$program" --headless --script "$script" >build.out 2>&1; echo "status $?" >>build.out)
-  (cd "$work" && "$prefix/bin/zelto-race" --headless --script "$script" >installed.out 2>&1; echo "status $?" >>installed.out)
-  if cmp -s "$work/build.out" "$work/installed.out"; then pass "$name: same output ($(wc -l <"$work/build.out") lines)"; else
-    fail "$name: the installed program's output differs"; fi
-done
+plays_as_built "$prefix/bin/zelto-race" installed
 
 echo "install tree: $passed passed, $failures failed"
 ((failures == 0))
