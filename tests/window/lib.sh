@@ -103,7 +103,8 @@ screen_matches() {
   local reference=$1 aspect=${2:-1} i result=""
   local except=(${3:+"$3"})
   for i in $(seq 30); do
-    import -window "$wid" "$work/shot.png" 2>/dev/null || true
+    # A window that closes while it is being read can leave import waiting for ever.
+    timeout 5 import -window "$wid" "$work/shot.png" 2>/dev/null || true
     if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect" "${except[@]}"); then
       echo "$(basename "$reference"): matches ($result)"
       return 0
