@@ -1,5 +1,6 @@
 // zelto-race: the window, or the scripted headless mode; see --help.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,7 +178,16 @@ int runProgram(int argc, char** argv) {
 
 }  // namespace
 
+// For memory measurements: the program's own peak resident size, from the kernel, at its end.
+void reportPeakMemory() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) std::cerr << "zelto-race: " << line << '\n';
+  }
+}
+
 int main(int argc, char** argv) {
+  if (std::getenv("ZR_REPORT_PEAK_MEMORY")) std::atexit(reportPeakMemory);
   try {
     return runProgram(argc, argv);
   } catch (const std::exception& error) {

@@ -54,12 +54,17 @@ def spread(values, digits):
     return (f"{statistics.median(values):.{digits}f}", f"{min(values):.{digits}f}..{max(values):.{digits}f}")
 
 def run_child(argv):
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # The game reports its own peak (VmHWM) at its end: a child's ru_maxrss would hold the peak of
+    # the Python process it was forked from.
+    env = dict(os.environ, ZR_REPORT_PEAK_MEMORY="1")
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
+    err = child.stderr.read().decode()
     if child.returncode != 0:
-        sys.exit(f"{' '.join(argv)}: exit status {child.returncode}: {child.stderr.read().decode()}")
-    return usage
+        sys.exit(f"{' '.join(argv)}: exit status {child.returncode}: {err}")
+    vmhwm = next((int(line.split()[2]) for line in err.splitlines() if "VmHWM:" in line), 0)
+    return usage, vmhwm
 
 what, program, script, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 argv = [program, "--headless", "--script", script]
@@ -71,9 +76,9 @@ if what == "games":
         cpu = 0.0
         start = time.perf_counter()
         for _ in range(games):
-            usage = run_child(argv)
+            usage, vmhwm = run_child(argv)
             cpu += usage.ru_utime + usage.ru_stime
-            peaks.append(usage.ru_maxrss)
+            peaks.append(vmhwm)
         walls.append((time.perf_counter() - start) / games * 1000)
         rates.append(games / cpu)
     print(*spread(rates, 0), *spread(walls, 1), *spread(peaks, 0), sep="\t")
@@ -100,7 +105,7 @@ IFS=$'\t' read -r rate rate_spread wall wall_spread rss rss_spread \
 cmd="$(rel "$program") --headless --script $(rel "$ten_races")"
 row "headless games of ten races per CPU second, whole process (20 games a run)" "$rate" "$rate_spread" "$cmd"
 row "wall time of one such game, whole process (ms)" "$wall" "$wall_spread" "$cmd"
-row "peak resident memory, headless game (KiB, ru_maxrss)" "$rss" "$rss_spread" "$cmd"
+row "peak resident memory, headless game (KiB, the game's own VmHWM)" "$rss" "$rss_spread" "ZR_REPORT_PEAK_MEMORY=1 $cmd"
 IFS=$'\t' read -r startup startup_spread < <("$python" "$work/measure.py" startup "$program" "$first_screen" "$runs")
 row "headless start-up: launch to the title's screen dump (ms, wall)" "$startup" "$startup_spread" \
   "$(rel "$program") --headless --script $(rel "$first_screen")"
