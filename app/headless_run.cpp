@@ -74,7 +74,7 @@ int runHeadlessReplay(const std::string& scriptText, platform::record::Recording
     }
   }
   platform::headless::HeadlessPlatform headless(script, recording.startClockMicros, out, err);
-  platform::record::ReplayPlatform replay(headless, std::move(recording), name, err,
+  platform::record::ReplayPlatform replay(headless, std::move(recording), name, [&err](const std::string& line) { err << line << '\n'; },
                                           [&headless](int64_t micros) { headless.followClock(micros); });
   int status = runGame(
       replay, [&headless](game::Game& game) { headless.setStateProvider([&game] { return game.stateText(); }); },

@@ -124,7 +124,8 @@ int runWindow(const app::Options& options) {
   std::unique_ptr<platform::Platform> platform = app::openWindow(window, &icon);
   if (!platform) return app::kExitNoWindow;
   if (recording) {
-    platform::record::ReplayPlatform replay(*platform, std::move(*recording), *options.replayPath, std::cerr);
+    platform::record::ReplayPlatform replay(*platform, std::move(*recording), *options.replayPath,
+                                            [](const std::string& line) { std::cerr << line << '\n'; });
     return app::runGame(replay, {}, [&replay](game::Game& game, int status) {
       return replay.finish(status, game.stateText());
     });

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto script = std::make_shared<platform::headless::Script>();
   std::ostringstream out, err;
   platform::headless::HeadlessPlatform headless(script, read.recording->startClockMicros, out, err);
-  platform::record::ReplayPlatform replay(headless, std::move(*read.recording), "fuzz", err,
+  platform::record::ReplayPlatform replay(headless, std::move(*read.recording), "fuzz", [&err](const std::string& line) { err << line << '\n'; },
                                           [&headless](int64_t micros) { headless.followClock(micros); });
   Budget budget(replay);
   const int status = app::runGame(budget, {}, [&replay](game::Game& game, int ended) {

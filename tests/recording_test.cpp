@@ -132,7 +132,7 @@ TEST(Recording, AnySequenceOfCallsReplaysWithTheSameAnswers) {
 
     NullBackend backend;
     std::ostringstream err;
-    platform::record::ReplayPlatform replay(backend, decode(file), "t.zrr", err, [](int64_t) {});
+    platform::record::ReplayPlatform replay(backend, decode(file), "t.zrr", [&err](const std::string& line) { err << line << '\n'; }, [](int64_t) {});
     for (size_t i = 0; i < recorded.size(); ++i) {
       ASSERT_EQ(ask(replay, recorded[i].call), recorded[i]) << "call " << i;
     }
@@ -181,7 +181,7 @@ TEST(Recording, AReplayThatGoesAnotherWayStopsWithOneLine) {
     SCOPED_TRACE(c.name);
     NullBackend backend;
     std::ostringstream err;
-    platform::record::ReplayPlatform replay(backend, decode(file), "t.zrr", err, [](int64_t) {});
+    platform::record::ReplayPlatform replay(backend, decode(file), "t.zrr", [&err](const std::string& line) { err << line << '\n'; }, [](int64_t) {});
     int status = recorded.back().quit.value_or(0);
     if (c.skip == 0) {
       // Reads the clock where the recorded run polled and got keys.

@@ -85,7 +85,7 @@ TEST(ReplaySoak, MonkeyRunsReplayWithTheSameFramesSoundsAndEnd) {
     Nothing nothing;
     Trace replayedTrace(nothing);
     std::ostringstream err;
-    platform::record::ReplayPlatform replay(replayedTrace, std::move(*read.recording), "soak", err, [](int64_t) {});
+    platform::record::ReplayPlatform replay(replayedTrace, std::move(*read.recording), "soak", [&err](const std::string& line) { err << line << '\n'; }, [](int64_t) {});
     const int replayedStatus = app::runGame(replay, {}, [&replay](game::Game& game, int status) {
       return replay.finish(status, game.stateText());
     });

@@ -35,9 +35,9 @@ class EscapeWatch : public KeySink {
 
 }  // namespace
 
-ReplayPlatform::ReplayPlatform(Platform& inner, Recording recording, std::string name, std::ostream& err,
+ReplayPlatform::ReplayPlatform(Platform& inner, Recording recording, std::string name, Report report,
                                std::function<void(int64_t)> followClock)
-    : inner_(inner), recording_(std::move(recording)), name_(std::move(name)), err_(err),
+    : inner_(inner), recording_(std::move(recording)), name_(std::move(name)), report_(std::move(report)),
       followClock_(std::move(followClock)), lastMicros_(recording_.startClockMicros) {}
 
 void ReplayPlatform::consumeCount() {
@@ -61,9 +61,9 @@ void ReplayPlatform::diverge(const std::string& asked) {
   if (status_) return;
   status_ = kExitDiverged;
   const Entry* entry = head();
-  err_ << "zelto-race: replay " << name_ << ": the game asked for " << asked << " where the recording holds "
-       << describe(entry) << " (the entry at byte "
-       << (entry ? entry->offset : 0) << "); it was recorded by zelto-race " << recording_.programVersion << '\n';
+  report_("zelto-race: replay " + name_ + ": the game asked for " + asked + " where the recording holds " +
+          describe(entry) + " (the entry at byte " + std::to_string(entry ? entry->offset : 0) +
+          "); it was recorded by zelto-race " + recording_.programVersion);
 }
 
 int64_t ReplayPlatform::clockMicros() {
@@ -164,8 +164,9 @@ int ReplayPlatform::finish(int status, const std::string& state) {
   if (status_) return *status_;
   const Entry* entry = head();
   auto fail = [this, entry](const std::string& what) {
-    err_ << "zelto-race: replay " << name_ << ": " << what << " (the entry at byte " << (entry ? entry->offset : 0)
-         << "); it was recorded by zelto-race " << recording_.programVersion << '\n';
+    report_("zelto-race: replay " + name_ + ": " + what + " (the entry at byte " +
+            std::to_string(entry ? entry->offset : 0) + "); it was recorded by zelto-race " +
+            recording_.programVersion);
     return kExitDiverged;
   };
   if (!entry || entry->kind != Entry::Kind::End) return fail("the game ended where the recording goes on");

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "platform/platform.h"
@@ -26,9 +25,13 @@ inline constexpr int kExitDiverged = 14;
 
 class ReplayPlatform : public Platform {
  public:
+  // Takes the one line (no newline) that says why a replay stopped short; the caller shows it.
+  // A function rather than a stream, so that a build without iostreams (the browser) can replay.
+  using Report = std::function<void(const std::string& line)>;
+
   // `name` is the recording's file name for messages. With `followClock`, time is virtual: the
   // backend is told every moment the program reaches, before anything else happens then.
-  ReplayPlatform(Platform& inner, Recording recording, std::string name, std::ostream& err,
+  ReplayPlatform(Platform& inner, Recording recording, std::string name, Report report,
                  std::function<void(int64_t)> followClock = {});
 
   int64_t clockMicros() override;
@@ -67,7 +70,7 @@ class ReplayPlatform : public Platform {
   Platform& inner_;
   Recording recording_;
   std::string name_;
-  std::ostream& err_;
+  Report report_;
   std::function<void(int64_t)> followClock_;
   size_t next_ = 0;
   uint64_t usedOfHead_ = 0;  // of a run or a count

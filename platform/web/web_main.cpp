@@ -10,7 +10,6 @@
 #include <exception>
 #include <functional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,16 +120,14 @@ EMSCRIPTEN_KEEPALIVE int zr_replay(const uint8_t* bytes, int size) {
     return platform::record::exitStatusFor(read.error);
   }
   platform::web::WebPlatform web(pendingKeys);
-  std::ostringstream err;
-  platform::record::ReplayPlatform replay(web, std::move(*read.recording), "the recording", err);
+  platform::record::ReplayPlatform replay(web, std::move(*read.recording), "the recording",
+                                          [](const std::string& line) {
+                                            message = line.rfind("zelto-race: ", 0) == 0 ? line.substr(12) : line;
+                                          });
   replay.setStopFlag(&stopRequested);
-  const int status = play(web, replay, [&replay](game::Game& game, int ended) {
+  return play(web, replay, [&replay](game::Game& game, int ended) {
     return replay.finish(ended, game.stateText());
   });
-  message = err.str();
-  if (message.rfind("zelto-race: ", 0) == 0) message.erase(0, 12);
-  while (!message.empty() && message.back() == '\n') message.pop_back();
-  return status;
 }
 
 // Why the last replay stopped or was refused, or an empty string.
