@@ -12,36 +12,7 @@ setup_window_test "$@"
 start_x
 
 # The same screens in the headless mode, as PNGs.
-mkdir "$work/ref"
-cat >"$work/ref/game.script" <<SCRIPT
-until "Premi un tasto per iniziare."
-png $work/ref/title.png
-key space
-until "per le istruzioni"
-png $work/ref/menu.png
-key 2
-until "Quanti giocatori"
-png $work/ref/players.png
-type 1
-key enter
-until "COME TI CHIAMI"
-type Lùca
-key enter
-until "su che cavallo"
-png $work/ref/horse.png
-type 3
-key enter
-until "quanto punti"
-type 100
-key enter
-until "Premi un tasto per farli partire"
-png $work/ref/start.png
-key space
-until "Pronti"
-png $work/ref/ready.png
-quit
-SCRIPT
-"$program" --headless --script "$work/ref/game.script" >/dev/null
+references_to_start 'key space' 'until "Pronti"' "png $work/ref/ready.png"
 
 failed=0
 start_game game
@@ -52,18 +23,7 @@ share=$(cpu_share 5)
 echo "CPU in the main menu over 5 s: $share% of one core"
 # Idle must block on events: about 2% of a core; well above it something polls without waiting.
 "$python" -c "import sys; sys.exit(0 if $share <= 5 else 1)" || { echo "the main menu used $share% of a core" >&2; failed=1; }
-press 2
-screen_matches "$work/ref/players.png" || failed=1
-press 1 Return
-sleep 0.3
-type_text "Lùca"
-press Return
-screen_matches "$work/ref/horse.png" || failed=1
-press 3 Return
-sleep 0.3
-type_text "100"
-press Return
-screen_matches "$work/ref/start.png" || failed=1
+type_to_start || failed=1
 press space
 screen_matches "$work/ref/ready.png" || failed=1
 

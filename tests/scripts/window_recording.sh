@@ -10,51 +10,14 @@ setup_window_test "$@"
 start_x
 
 # The screens up to the race in the headless mode, to know when the window shows them.
-mkdir "$work/ref"
-cat >"$work/ref/game.script" <<SCRIPT
-until "Premi un tasto per iniziare."
-png $work/ref/title.png
-key space
-until "per le istruzioni"
-png $work/ref/menu.png
-key 2
-until "Quanti giocatori"
-png $work/ref/players.png
-type 1
-key enter
-until "COME TI CHIAMI"
-type Lùca
-key enter
-until "su che cavallo"
-png $work/ref/horse.png
-type 3
-key enter
-until "quanto punti"
-type 100
-key enter
-until "Premi un tasto per farli partire"
-png $work/ref/start.png
-quit
-SCRIPT
-"$program" --headless --script "$work/ref/game.script" >/dev/null
+references_to_start
 
 failed=0
 start_game game --record "$work/game.zrr"
 screen_matches "$work/ref/title.png" || failed=1
 press space
 screen_matches "$work/ref/menu.png" || failed=1
-press 2
-screen_matches "$work/ref/players.png" || failed=1
-press 1 Return
-sleep 0.3
-type_text "Lùca"
-press Return
-screen_matches "$work/ref/horse.png" || failed=1
-press 3 Return
-sleep 0.3
-type_text "100"
-press Return
-screen_matches "$work/ref/start.png" || failed=1
+type_to_start || failed=1
 press space
 # The race (about 12 s), the winner, the fanfare (5.1 s) and the payout; then the game asks the
 # next bet and waits. Screenshots over the last second, both phases of the blinking cursor.

@@ -170,6 +170,60 @@ cpu_share() {
   "$python" -c "print(round(100 * $ticks / $(getconf CLK_TCK) / $seconds, 2))"
 }
 
+# references_to_start [LINE...]: one player's game (Lùca, 100 on horse 3) up to the start of the
+# race, played headless, its title, menu, players, horse and start screens kept as PNGs in
+# $work/ref/; the script's LINEs run after the start screen.
+references_to_start() {
+  mkdir -p "$work/ref"
+  {
+    cat <<SCRIPT
+until "Premi un tasto per iniziare."
+png $work/ref/title.png
+key space
+until "per le istruzioni"
+png $work/ref/menu.png
+key 2
+until "Quanti giocatori"
+png $work/ref/players.png
+type 1
+key enter
+until "COME TI CHIAMI"
+type Lùca
+key enter
+until "su che cavallo"
+png $work/ref/horse.png
+type 3
+key enter
+until "quanto punti"
+type 100
+key enter
+until "Premi un tasto per farli partire"
+png $work/ref/start.png
+SCRIPT
+    printf '%s\n' "$@" quit
+  } >"$work/ref/game.script"
+  "$program" --headless --script "$work/ref/game.script" >/dev/null
+}
+
+# type_to_start: from the main menu, the same game typed into the window, each screen compared
+# with its reference; status 1 when one does not show.
+type_to_start() {
+  local status=0
+  press 2
+  screen_matches "$work/ref/players.png" || status=1
+  press 1 Return
+  sleep 0.3
+  type_text "Lùca"
+  press Return
+  screen_matches "$work/ref/horse.png" || status=1
+  press 3 Return
+  sleep 0.3
+  type_text "100"
+  press Return
+  screen_matches "$work/ref/start.png" || status=1
+  return "$status"
+}
+
 # setup_window_test PROGRAM SOURCE_DIR: the start of every tests/scripts/window_*.sh: sets $program,
 # $source and a fresh $work, stops all it started (and removes $work) on exit, checks the tools.
 setup_window_test() {
