@@ -10,21 +10,23 @@ set -euo pipefail
 setup_window_test "$@"
 start_x
 
-# A headless run, recorded, with the pictures of its screens; it lasts about 6.5 s of its clock.
+# A headless run, recorded, with the pictures of its screens; it lasts about 19.5 s of its clock.
+# The menu and the name prompt stay 8 s each, so that a screenshot that is slow to come (the
+# X server busy) still finds them while the replay runs on in real time.
 cat >"$work/game.zr" <<SCRIPT
 until "Premi un tasto per iniziare."
 wait 1
 png $work/title.png
 key space
 until "per le istruzioni"
-wait 1.5
+wait 8
 png $work/menu.png
 key 2
 until "Quanti giocatori"
 type 1
 key enter
 until "COME TI CHIAMI"
-wait 1.5
+wait 8
 png $work/name.png
 type Ada
 key enter
@@ -47,8 +49,8 @@ ended=$(date +%s.%N)
 seconds=$("$python" -c "print(round($ended - $started, 1))")
 echo "the replay ended by itself with status $status after $seconds s"
 [[ $status -eq 0 ]] || { echo "the replay ended with status $status" >&2; cat "$work/replay.err" >&2; failed=1; }
-# Real time: about as long as the recorded run's clock (6.5 s), not the instant a headless run takes.
-"$python" -c "import sys; sys.exit(0 if 5.5 <= $seconds <= 15 else 1)" || { echo "a replay of 6.5 s took $seconds s" >&2; failed=1; }
+# Real time: about as long as the recorded run's clock (19.5 s), not the instant a headless run takes.
+"$python" -c "import sys; sys.exit(0 if 18 <= $seconds <= 35 else 1)" || { echo "a replay of 19.5 s took $seconds s" >&2; failed=1; }
 
 start_game escape --replay "$work/game.zrr"
 screen_matches "$work/title.png" || failed=1
