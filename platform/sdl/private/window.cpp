@@ -128,14 +128,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture
   return window;
 }
 
+Window::Sizes Window::sizes() const {
+  Sizes sizes;
+  SDL_GetWindowSize(window_, &sizes.width, &sizes.height);
+  SDL_GetWindowSizeInPixels(window_, &sizes.pixelWidth, &sizes.pixelHeight);
+  return sizes;
+}
+
 bool Window::createRenderer() {
   // A window whose size in points is its size in pixels has a framebuffer of its drawable's size.
-  int width = 0;
-  int height = 0;
-  int pixelWidth = 0;
-  int pixelHeight = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+  const auto [width, height, pixelWidth, pixelHeight] = sizes();
   SDL_Surface* surface = nullptr;
   // The system's own framebuffer (shared memory on X11), not one that SDL emulates with a GPU
   // texture and redraws whole at every update.
@@ -312,12 +314,7 @@ void Window::updatePointer(int64_t nowMicros) {
   bool overPicture = false;
   if (fullscreen_ && pointerX_ >= 0) {
     // The picture is placed in pixels; the pointer comes in the window's points.
-    int width = 0;
-    int height = 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+    const auto [width, height, pixelWidth, pixelHeight] = sizes();
     if (width > 0 && height > 0) {
       const SDL_Rect picture = pictureRect(pixelWidth, pixelHeight, aspectCorrection_);
       const SDL_Point at{pointerX_ * pixelWidth / width, pointerY_ * pixelHeight / height};

@@ -80,6 +80,14 @@ class Window {
 
  private:
   Window() = default;
+  // The window's size in points (what pointer events use) and its drawable's size in pixels.
+  struct Sizes {
+    int width = 0;
+    int height = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+  };
+  Sizes sizes() const;
   bool createRenderer();
   void destroyRenderer();
   // A renderer bound to the window's current framebuffer, made anew after SDL replaced it or a
