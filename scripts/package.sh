@@ -24,7 +24,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BENCH=OFF -DCMAK
   -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
 jobs=$(nproc)
-cmake --build "$build" -j "$((jobs < 6 ? jobs : 6))" --target zelto-race zelto-race-window packaging_files >&2
+cmake --build "$build" -j "$((jobs < 6 ? jobs : 6))" --target zelto-race zelto-race-window zelto-race-png packaging_files >&2
 
 rm -rf "$work"
 DESTDIR=$(realpath -m "$stage") cmake --install "$build" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The install target, checked as a user would meet it: `cmake --install` into a temporary prefix
-# installs exactly the program, its window part, its desktop entry, icons, metadata, manual page and licences; the
+# installs exactly the program, its window and PNG parts, its desktop entry, icons, metadata, manual page and licences; the
 # desktop entry, the metadata and the manual page pass their validators; the manual page lists the
 # options and exit statuses that --help gives; one version shows everywhere; and the installed
 # program plays the example scripts exactly as the build tree's does.
@@ -20,6 +20,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 
 # Exactly these files, nothing the program does not use.
 expected="bin/zelto-race
+lib/zelto-race/zelto-race-png.so
 lib/zelto-race/zelto-race-window.so
 share/applications/zelto-race.desktop
 share/doc/zelto-race/copyright"

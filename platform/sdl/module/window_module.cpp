@@ -4,8 +4,8 @@
 
 extern "C" {
 
-// The program and its window part must come from the same build.
-__attribute__((visibility("default"))) const char* zelto_race_window_build() { return ZR_WINDOW_BUILD; }
+// The program and its parts must come from the same build.
+__attribute__((visibility("default"))) const char* zelto_race_module_build() { return ZR_MODULE_BUILD; }
 
 // openWindow, owned by the caller (nullptr without a display, with the reason on standard error).
 __attribute__((visibility("default"))) platform::Platform* zelto_race_open_window(

@@ -1,10 +1,13 @@
-// The PNG encoder through libpng (compressed).
+// zelto-race-png.so: the PNG encoder through libpng (compressed), in a shared object of its own
+// that the program loads at the first PNG it writes (png_encode_module.cpp), so that a run that
+// writes none loads neither libpng nor zlib.
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 
-#include "platform/shared/png/png_writer.h"
+#include "platform/shared/picture/picture.h"
 
 namespace picture {
 
@@ -51,11 +54,20 @@ bool encode(std::FILE* file, const Image& image, PngFailure& failure) {
 
 }  // namespace
 
-bool encodePngLibpng(std::FILE* file, const Image& image, std::string& error) {
-  PngFailure failure;
-  if (encode(file, image, failure)) return true;
-  error = failure.message;
+}  // namespace picture
+
+extern "C" {
+
+// The program and its parts must come from the same build.
+__attribute__((visibility("default"))) const char* zelto_race_module_build() { return ZR_MODULE_BUILD; }
+
+// Encodes `image` into `file`; on failure false, with the reason in `error` (`size` bytes, ended
+// by a zero).
+__attribute__((visibility("default"))) bool zelto_race_encode_png(std::FILE* file, const picture::Image* image,
+                                                                  char* error, size_t size) {
+  picture::PngFailure failure;
+  if (picture::encode(file, *image, failure)) return true;
+  std::snprintf(error, size, "%s", failure.message);
   return false;
 }
-
-}  // namespace picture
+}
