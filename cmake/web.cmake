@@ -3,11 +3,6 @@
 # program) and the browser page (platform/web/). Built with Debian's emscripten, without ports:
 # no SDL and no libpng here, the backend talks to the browser itself.
 
-# The game leaves games and the program by exceptions. JavaScript-based exception handling is the
-# kind that works together with ASYNCIFY in this toolchain.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
 # emcc's JavaScript passes need Debian's node modules (acorn) at link time, however the build is run.
 set(ZR_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds the modules emcc needs")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH}")
@@ -33,50 +28,58 @@ add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
   COMMAND ${ZR_HOST_FONTCONV} ${ZR_FONT_SOURCE} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
   DEPENDS ${ZR_HOST_FONTCONV} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
   COMMENT "Converting the code-page-437 fonts")
-add_library(fonts STATIC ${ZR_FONT_SOURCE})
-target_include_directories(fonts PUBLIC ${CMAKE_SOURCE_DIR})
-
+# The libraries are built twice, each set with its own flags:
+# - `_node` for the headless mode under node, built for speed: -O3 and WebAssembly's own exception
+#   handling (a throw costs nothing until it happens);
+# - `_page` for the browser program, built for size: -Oz and JavaScript-based exceptions, the kind
+#   that works together with ASYNCIFY in this toolchain (with WebAssembly exceptions wasm-opt 108
+#   fails on ASYNCIFY).
+# Both are linked with link-time optimisation, which drops what the program never reaches.
+set(ZR_NODE_FLAGS -O3 -flto -fwasm-exceptions)
+set(ZR_PAGE_FLAGS -Oz -flto -fexceptions)
 file(GLOB ZR_CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
-add_library(console STATIC ${ZR_CONSOLE_SOURCES})
-target_include_directories(console PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(console PUBLIC fonts)
-
 file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
-add_library(game STATIC ${ZR_GAME_SOURCES})
-target_link_libraries(game PUBLIC console)
-
 file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/shared/picture/*.cpp platform/shared/text/*.cpp)
-add_library(picture STATIC ${ZR_PICTURE_SOURCES})
-target_include_directories(picture PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(picture PUBLIC fonts)
-
 file(GLOB ZR_FILE_SOURCES CONFIGURE_DEPENDS platform/shared/file/*.cpp platform/shared/checksum/*.cpp)
-add_library(shared_files STATIC ${ZR_FILE_SOURCES})
-target_include_directories(shared_files PUBLIC ${CMAKE_SOURCE_DIR})
+file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
+function(zr_add_web_library name kind)
+  add_library(${name}_${kind} STATIC ${ARGN})
+  target_include_directories(${name}_${kind} PUBLIC ${CMAKE_SOURCE_DIR})
+  string(TOUPPER ${kind} upper)
+  target_compile_options(${name}_${kind} PUBLIC ${ZR_${upper}_FLAGS})
+  target_link_options(${name}_${kind} PUBLIC ${ZR_${upper}_FLAGS})
+endfunction()
+foreach(kind node page)
+  zr_add_web_library(fonts ${kind} ${ZR_FONT_SOURCE})
+  zr_add_web_library(console ${kind} ${ZR_CONSOLE_SOURCES})
+  target_link_libraries(console_${kind} PUBLIC fonts_${kind})
+  zr_add_web_library(game ${kind} ${ZR_GAME_SOURCES})
+  target_link_libraries(game_${kind} PUBLIC console_${kind})
+  zr_add_web_library(picture ${kind} ${ZR_PICTURE_SOURCES})
+  target_link_libraries(picture_${kind} PUBLIC fonts_${kind})
+  zr_add_web_library(shared_files ${kind} ${ZR_FILE_SOURCES})
+  zr_add_web_library(recording ${kind} ${ZR_RECORD_SOURCES})
+  target_link_libraries(recording_${kind} PUBLIC shared_files_${kind})
+endforeach()
 
 # Without libpng the `png` command writes its files with the stored encoder.
-add_library(png_writer STATIC platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
-target_link_libraries(png_writer PUBLIC picture shared_files)
+zr_add_web_library(png_writer node platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
+target_link_libraries(png_writer_node PUBLIC picture_node shared_files_node)
 
 file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
-add_library(headless STATIC ${ZR_HEADLESS_SOURCES})
-target_link_libraries(headless PUBLIC picture png_writer)
-
-file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
-add_library(recording STATIC ${ZR_RECORD_SOURCES})
-target_include_directories(recording PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(recording PUBLIC shared_files)
+zr_add_web_library(headless node ${ZR_HEADLESS_SOURCES})
+target_link_libraries(headless_node PUBLIC picture_node png_writer_node)
 
 file(GLOB ZR_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM ZR_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
-add_library(app STATIC ${ZR_APP_SOURCES})
-target_link_libraries(app PUBLIC game headless recording)
-target_compile_definitions(app PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HAS_WINDOW=0)
+zr_add_web_library(app node ${ZR_APP_SOURCES})
+target_link_libraries(app_node PUBLIC game_node headless_node recording_node)
+target_compile_definitions(app_node PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HAS_WINDOW=0)
 
 # The headless mode under node, on the real file system, as the native program runs it. It never
 # sleeps for real, so it needs no ASYNCIFY.
 add_executable(zelto-race-node app/main.cpp)
-target_link_libraries(zelto-race-node PRIVATE app)
+target_link_libraries(zelto-race-node PRIVATE app_node)
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
 target_link_options(zelto-race-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
@@ -95,13 +98,13 @@ add_test(NAME web.node_examples
 file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
      platform/shared/sound/*.cpp)
 add_executable(zelto-race ${ZR_WEB_SOURCES})
-target_link_libraries(zelto-race PRIVATE game picture recording)
+target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
 target_compile_definitions(zelto-race PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 target_link_options(zelto-race PRIVATE
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
-  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
   -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_zr_recording_data,_zr_recording_size,_zr_replay,_zr_message,_zr_stop,_malloc,_free]
   --js-library ${ZR_WEB_LIBRARY})
