@@ -31,12 +31,14 @@ add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
 # The libraries are built twice, each set with its own flags:
 # - `_node` for the headless mode under node, built for speed: -O3 and WebAssembly's own exception
 #   handling (a throw costs nothing until it happens);
-# - `_page` for the browser program, built for size: -Oz and JavaScript-based exceptions, the kind
-#   that works together with ASYNCIFY in this toolchain (with WebAssembly exceptions wasm-opt 108
-#   fails on ASYNCIFY).
+# - `_page` for the browser program, built for size: JavaScript-based exceptions, the kind that
+#   works together with ASYNCIFY in this toolchain (with WebAssembly exceptions wasm-opt 108 fails
+#   on ASYNCIFY), and -Oz but for the picture code and the backend, which compose and compare the
+#   picture on every change and stay at -O3.
 # Both are linked with link-time optimisation, which drops what the program never reaches.
 set(ZR_NODE_FLAGS -O3 -flto -fwasm-exceptions)
 set(ZR_PAGE_FLAGS -Oz -flto -fexceptions)
+set(ZR_PAGE_FAST_FLAGS -O3 -flto -fexceptions)
 file(GLOB ZR_CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
 file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/shared/picture/*.cpp platform/shared/text/*.cpp)
@@ -46,8 +48,7 @@ function(zr_add_web_library name kind)
   add_library(${name}_${kind} STATIC ${ARGN})
   target_include_directories(${name}_${kind} PUBLIC ${CMAKE_SOURCE_DIR})
   string(TOUPPER ${kind} upper)
-  target_compile_options(${name}_${kind} PUBLIC ${ZR_${upper}_FLAGS})
-  target_link_options(${name}_${kind} PUBLIC ${ZR_${upper}_FLAGS})
+  target_compile_options(${name}_${kind} PRIVATE ${ZR_${upper}_FLAGS})
 endfunction()
 foreach(kind node page)
   zr_add_web_library(fonts ${kind} ${ZR_FONT_SOURCE})
@@ -57,6 +58,9 @@ foreach(kind node page)
   target_link_libraries(game_${kind} PUBLIC console_${kind})
   zr_add_web_library(picture ${kind} ${ZR_PICTURE_SOURCES})
   target_link_libraries(picture_${kind} PUBLIC fonts_${kind})
+  if(kind STREQUAL page)
+    target_compile_options(picture_page PRIVATE ${ZR_PAGE_FAST_FLAGS})
+  endif()
   zr_add_web_library(shared_files ${kind} ${ZR_FILE_SOURCES})
   zr_add_web_library(recording ${kind} ${ZR_RECORD_SOURCES})
   target_link_libraries(recording_${kind} PUBLIC shared_files_${kind})
@@ -80,8 +84,9 @@ target_compile_definitions(app_node PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HA
 # sleeps for real, so it needs no ASYNCIFY.
 add_executable(zelto-race-node app/main.cpp)
 target_link_libraries(zelto-race-node PRIVATE app_node)
+target_compile_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS})
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-target_link_options(zelto-race-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+target_link_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 
 enable_testing()
@@ -99,10 +104,12 @@ file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/priva
      platform/shared/sound/*.cpp)
 add_executable(zelto-race ${ZR_WEB_SOURCES})
 target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
+target_compile_options(zelto-race PRIVATE ${ZR_PAGE_FLAGS})
+set_source_files_properties(platform/web/web_platform.cpp PROPERTIES COMPILE_OPTIONS "${ZR_PAGE_FAST_FLAGS}")
 target_compile_definitions(zelto-race PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
-target_link_options(zelto-race PRIVATE
+target_link_options(zelto-race PRIVATE ${ZR_PAGE_FLAGS}
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
   -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
   -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_STACK_SIZE=65536

@@ -3,6 +3,7 @@
 // for download); zr_replay plays a recording the user opened, in real time. The key functions are
 // called by the page's event handlers while the program waits.
 #include <emscripten.h>
+#include <emscripten/console.h>
 
 #include <csignal>
 #include <algorithm>
@@ -76,7 +77,7 @@ int play(platform::web::WebPlatform& web, platform::Platform& platform,
     } catch (const console::ProgramEnd& end) {
       status = end.status;
     } catch (const std::exception& error) {
-      emscripten_log(EM_LOG_ERROR, "zelto-race: %s", error.what());
+      emscripten_console_error((std::string("zelto-race: ") + error.what()).c_str());
       status = 70;
     }
     status = atEnd(game, status);

@@ -36,7 +36,8 @@ def main():
     site_csp = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
                 "connect-src 'self'; base-uri 'none'; form-action 'none'")
     site = (template.replace("@CSP@", site_csp)
-            .replace("@STYLE@", '<link rel="stylesheet" href="page.css">')
+            .replace("@STYLE@", '<link rel="preload" href="zelto-race.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+                                '<link rel="stylesheet" href="page.css">')
             .replace("@SCRIPTS@", '<script src="zelto-race.js"></script>\n<script src="page.js"></script>'))
     (out / "index.html").write_text(site)
 
