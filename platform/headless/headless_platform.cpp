@@ -47,7 +47,6 @@ struct HeadlessPlatform::Impl {
   std::ostream& err;
   std::function<std::string()> stateProvider;
   const Frame* frame = nullptr;  // the display memory, once presented
-  Frame blank{};
   std::vector<SoundEvent> sounds;  // since the last `sound`
   size_t next = 0;                 // the next command of the script
   int64_t dueMicros = 0;           // when it is due, as time since the run began
@@ -124,7 +123,12 @@ struct HeadlessPlatform::Impl {
   }
 
   int64_t elapsed() const { return clock - start; }
-  const Frame& shown() const { return frame ? *frame : blank; }
+  // Before the first present, a blank screen: a constant, so that a run that never dumps one
+  // touches none of its pages.
+  const Frame& shown() const {
+    static constexpr Frame kBlank{};
+    return frame ? *frame : kBlank;
+  }
   size_t commandCount() const { return script ? script->commands.size() : 0; }
 
   // Sound events are kept only while a `sound` command is still to come.
