@@ -30,11 +30,9 @@ void Graphics::enter(int background, int palette) {
   platform::Frame& frame = console_.host().frame();
   frame.mode = platform::ScreenMode::Graphics;
   frame.width = 40;
-  frame.pixels.fill(0);
-  for (auto& cell : frame.cells) cell = {32, console_.attribute()};
+  frame.cells.fill({32, console_.attribute()});
   frame.cursorRow = 1;
   frame.cursorColumn = 1;
-  if (console_.keyBarShown()) console_.drawKeyBar();
   screen_.drawColour = kDefaultColour;
   frame.graphicsPalette = static_cast<uint8_t>(palette & 1);
   frame.graphicsBackground = static_cast<uint8_t>(background & 15);
@@ -43,7 +41,8 @@ void Graphics::enter(int background, int palette) {
   // text screen's border was, the graphics screen is framed in its background. The register keeps
   // the colour when the text screen comes back, until a setColor gives a border of its own.
   frame.border = frame.graphicsBackground;
-  console_.host().markDirty();
+  console_.host().clearPixels();  // also marks the rest of the display memory dirty
+  if (console_.keyBarShown()) console_.drawKeyBar();
 }
 
 void Graphics::setPixel(int x, int y, int colour) {
@@ -57,8 +56,10 @@ void Graphics::drawSegment(int x1, int y1, int x2, int y2, int colour) {
     const int right = std::min(std::max(x1, x2), platform::kPixelWidth - 1);
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), platform::kPixelHeight - 1);
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) setPixel(x, y, colour);
+    if (left <= right) {
+      platform::Frame& frame = console_.host().frame();
+      const auto length = static_cast<size_t>(right - left + 1);
+      for (int y = top; y <= bottom; ++y) std::fill_n(&frame.pixel(left, y), length, static_cast<uint8_t>(colour));
     }
   } else {
     // Slanted lines: Bresenham over the whole line, clipped pixel by pixel.
@@ -83,7 +84,7 @@ void Graphics::drawSegment(int x1, int y1, int x2, int y2, int colour) {
       }
     }
   }
-  console_.host().markDirty();
+  console_.host().markPixelsDirty();
 }
 
 void Graphics::line(double x1, double y1, double x2, double y2, int colour) {
@@ -100,7 +101,7 @@ void Graphics::pset(double x, double y, int colour) {
   screen_.drawColour = c;
   screen_.currentPoint = {toCoordinate(x), toCoordinate(y)};
   setPixel(screen_.currentPoint.x, screen_.currentPoint.y, c);
-  console_.host().markDirty();
+  console_.host().markPixelsDirty();
 }
 
 }  // namespace console

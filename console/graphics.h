@@ -3,8 +3,10 @@
 // background, palette and brightness live in the display memory; the drawing point and colour here.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "console/turtle_figure.h"
 
 namespace console {
 
@@ -31,6 +33,8 @@ class Graphics {
   void pset(double x, double y, int colour);
   // Turtle commands u d l r with counts, b, c; blanks skipped, either case.
   void draw(const std::string& commands);
+  // The same string read once beforehand: the same pixels, drawing point and colour.
+  void draw(const TurtleFigure& figure);
 
   GraphicsScreen& screen() { return screen_; }
   const GraphicsScreen& screen() const { return screen_; }
@@ -42,6 +46,9 @@ class Graphics {
   // The line between two points, both included, in `colour`; only its pixels on the screen are set.
   void drawSegment(int x1, int y1, int x2, int y2, int colour);
   void setPixel(int x, int y, int colour);
+  void drawSteps(const std::vector<TurtleFigure::Step>& steps);
+  // A prepared figure whose moves all stay inside the 16-bit range from the drawing point.
+  void drawPixels(const TurtleFigure::Pixels& prepared);
 
   Console& console_;
   GraphicsScreen screen_{};

@@ -23,6 +23,12 @@ void Host::pump() {
   if (auto status = platform_.quitRequested()) throw ProgramEnd{*status};
 }
 
+void Host::clearPixels() {
+  if (!pixelsBlank_) frame_.pixels.fill(0);
+  pixelsBlank_ = true;
+  dirty_ = true;
+}
+
 void Host::idle(platform::Wait wait) {
   wait.untilMicros = std::min(wait.untilMicros, player_.nextChangeMicros());
   if (breakServiced_) wait.repeats = false;

@@ -24,8 +24,19 @@ class Host {
 
   platform::Frame& frame() { return frame_; }
   const platform::Frame& frame() const { return frame_; }
-  // The display memory changed: the next poll presents it.
-  void markDirty() { dirty_ = true; }
+  // The display memory changed: the next poll presents it. Whoever writes the display memory calls
+  // this (or markPixelsDirty) afterwards. On the text screen only the graphics routines draw pixels,
+  // and they say so with markPixelsDirty.
+  void markDirty() {
+    dirty_ = true;
+    if (frame_.mode == platform::ScreenMode::Graphics) pixelsBlank_ = false;
+  }
+  void markPixelsDirty() {
+    dirty_ = true;
+    pixelsBlank_ = false;
+  }
+  // Sets every pixel to 0. The fill is left out when nothing can have drawn since the last one.
+  void clearPixels();
 
   // The platform clock in microseconds; reading it also steps the sound player up to it.
   int64_t now();
@@ -59,6 +70,7 @@ class Host {
   platform::Frame frame_{};
   bool dirty_ = true;
   bool breakServiced_ = false;  // the break handler ran since the last idle
+  bool pixelsBlank_ = false;    // no pixel can have been drawn since clearPixels
   Keyboard keyboard_;
   SoundPlayer player_;
 };

@@ -23,12 +23,12 @@ void Console::resetScreen() {
   platform::Frame& frame = host_.frame();
   foreground_ = 7;
   background_ = 0;
-  for (auto& cell : frame.cells) cell = {32, attribute()};
-  frame.pixels.fill(0);
+  frame.cells.fill({32, attribute()});
   frame.cursorRow = 1;
   frame.cursorColumn = 1;
   if (keyBarShown_) drawKeyBar();
   host_.markDirty();
+  host_.clearPixels();
 }
 
 void Console::textMode(int colourSwitch, int page) {

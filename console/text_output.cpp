@@ -57,9 +57,10 @@ void Console::clearTextRows() {
     for (int column = 1; column <= platform::kMaxColumns; ++column) {
       frame.cell(platform::kRows, column) = {kBlank, attr};
     }
-    frame.pixels.fill(0);
+    host_.clearPixels();  // also marks the cells dirty
+  } else {
+    host_.markDirty();
   }
-  host_.markDirty();
 }
 
 void Console::clear() {

@@ -72,12 +72,22 @@ class Game {
 
  private:
   FlowState step(FlowState state);
+  // A horse figure in `colour` ("c" and the colour, then the pose), read once and then replayed on
+  // every frame; kept for the last few poses and colours asked for.
+  const console::TurtleFigure& poseFigure(int colour, const std::string& pose);
 
   console::Console& console_;
   console::Graphics& graphics_;
   console::Sound& sound_;
   GameState state_{};
   FinalTableWork table_{};
+  struct PreparedPose {
+    int colour = -1;
+    std::string pose;
+    console::TurtleFigure figure;
+  };
+  std::array<PreparedPose, 4> poseFigures_{};
+  size_t nextPoseFigure_ = 0;  // the entry a new pose replaces
 };
 
 }  // namespace game

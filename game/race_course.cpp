@@ -61,9 +61,19 @@ void Game::drawCourse() {
   for (int x = 125; x <= 189; x += 32) graphics_.line(x, 1, x, 12, kFaint);
 }
 
+const console::TurtleFigure& Game::poseFigure(int colour, const std::string& pose) {
+  for (const PreparedPose& prepared : poseFigures_) {
+    if (prepared.colour == colour && prepared.pose == pose) return prepared.figure;
+  }
+  PreparedPose& entry = poseFigures_[nextPoseFigure_];
+  nextPoseFigure_ = (nextPoseFigure_ + 1) % poseFigures_.size();
+  entry = {colour, pose, console::TurtleFigure("c" + std::to_string(colour) + pose)};
+  return entry.figure;
+}
+
 void Game::drawRunners() {
-  const std::string erase = "c0" + state_.erasePose;
-  const std::string draw = "c2" + state_.currentPose;
+  const console::TurtleFigure& erase = poseFigure(0, state_.erasePose);
+  const console::TurtleFigure& draw = poseFigure(2, state_.currentPose);
   for (size_t k = 0; k < state_.horses.size(); ++k) {
     graphics_.pset(state_.horses[k].prevX, static_cast<double>(kLaneHeight * k), 0);
     graphics_.draw(erase);

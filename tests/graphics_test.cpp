@@ -1,7 +1,9 @@
 // The graphics screen: entering it, clipped lines, points with halves to even and turtle strings
-// (the horse poses are drawn in race_course_test).
+// read on every draw and prepared once (the horse poses are drawn in race_course_test).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,6 +63,7 @@ struct GraphicsTest : ::testing::Test {
 TEST_F(GraphicsTest, EnterClearsTheScreenAndSetsTheColours) {
   frame().pixels.fill(2);
   frame().cell(5, 5) = {'X', 0x1E};
+  host.markDirty();  // as every writer of the display memory does
   console.locate(7, 9);
   graphics.screen().drawColour = 1;
 
@@ -81,6 +84,43 @@ TEST_F(GraphicsTest, EnterClearsTheScreenAndSetsTheColours) {
     EXPECT_EQ(frame().graphicsBackground, c.background);
     EXPECT_EQ(frame().graphicsPalette, 0);
     EXPECT_EQ(frame().graphicsBright, c.bright);
+  }
+}
+
+// A clear fills the pixels only when something can have drawn since the last fill: whatever drew,
+// on either screen, the next clear leaves every pixel 0, also after a clear that had nothing to do.
+TEST_F(GraphicsTest, EveryWayOfDrawingIsWipedByTheNextClear) {
+  struct Way {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Way drawings[] = {
+      {"pset", [&] { graphics.pset(5, 5, 2); }},
+      {"line", [&] { graphics.line(0, 199, 319, 199, 1); }},
+      {"turtle string", [&] { graphics.draw("c3r4d4"); }},
+      {"prepared figure", [&] { graphics.draw(console::TurtleFigure("c3r4d4")); }},
+      {"character", [&] { console.write("A"); }},
+      {"scrolled text", [&] { console.locate(24, 1), console.write("A"), console.writeLine(""); }},
+      {"pset on the text screen", [&] { console.textMode(0, 1), graphics.pset(7, 7, 1); }},
+      {"display memory and markDirty", [&] { frame().pixel(100, 100) = 3, host.markDirty(); }},
+  };
+  const Way clears[] = {
+      {"enter", [&] { graphics.enter(10, 0); }},
+      {"clear", [&] { graphics.enter(10, 0), console.clear(), console.clear(); }},
+      {"text screen, enter", [&] { console.textMode(0, 0), graphics.enter(10, 0); }},
+      {"setWidth, enter", [&] { console.setWidth(80), graphics.enter(10, 0); }},
+  };
+  for (const Way& drawing : drawings) {
+    for (const Way& clear : clears) {
+      SCOPED_TRACE(testing::Message() << drawing.what << ", then " << clear.what);
+      graphics.enter(10, 0);
+      clear.act();
+      graphics.screen().currentPoint = {20, 20};
+      drawing.act();
+      ASSERT_FALSE(drawn().empty());
+      clear.act();
+      EXPECT_TRUE(drawn().empty());
+    }
   }
 }
 
@@ -196,15 +236,60 @@ TEST_F(GraphicsTest, TurtleStrings) {
       {{10, 0}, "u70000", {10, 0, 10, 0}, 3, {10, -32768}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.commands);
-    graphics.enter(10, 0);
-    graphics.screen().currentPoint = c.start;
-    graphics.draw(c.commands);
-    const std::set<Pixel> pixels = drawn();
-    EXPECT_EQ(pixels, boxPixels(c.pixels));
-    EXPECT_TRUE(allColour(pixels, c.colour));
-    EXPECT_EQ(graphics.screen().drawColour, c.colour);
-    EXPECT_EQ(graphics.screen().currentPoint, c.end);
+    // The string as it comes, and read once beforehand.
+    for (const bool prepared : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.commands << (prepared ? " prepared" : ""));
+      graphics.enter(10, 0);
+      graphics.screen().currentPoint = c.start;
+      if (prepared) {
+        graphics.draw(console::TurtleFigure(c.commands));
+      } else {
+        graphics.draw(c.commands);
+      }
+      const std::set<Pixel> pixels = drawn();
+      EXPECT_EQ(pixels, boxPixels(c.pixels));
+      EXPECT_TRUE(allColour(pixels, c.colour));
+      EXPECT_EQ(graphics.screen().drawColour, c.colour);
+      EXPECT_EQ(graphics.screen().currentPoint, c.end);
+    }
+  }
+}
+
+// A prepared figure sets its pixels around the drawing point without going through its moves when
+// none of them can be clamped: random strings from starts on, across and off the screen and near
+// the ends of the 16-bit range leave the display memory, the drawing point and the colour exactly as
+// the string drawn step by step does, also when drawn again from where the last one ended.
+TEST_F(GraphicsTest, PreparedFiguresDrawLikeTheirStrings) {
+  console::Host otherHost{platform};
+  console::Console otherConsole{otherHost};
+  console::Graphics stepByStep{otherConsole};
+  std::mt19937 random(20260101);
+  const std::string letters = "udlrbcUDLRBC0123456789 x";
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::pair<int, int> starts[] = {{-30, 350}, {-30, 230}, {32700, 32767}, {-32768, -32700}};
+  for (int round = 0; round < 3000; ++round) {
+    std::string commands;
+    for (int n = pick(0, 30); n > 0; --n) commands += letters[static_cast<size_t>(pick(0, letters.size() - 1))];
+    if (round % 50 == 0) commands += "d40000";  // too many pixels to prepare
+    const auto [xLow, xHigh] = starts[static_cast<size_t>(round % 3 == 2 ? pick(0, 3) : 0)];
+    const auto [yLow, yHigh] = starts[static_cast<size_t>(round % 3 == 2 ? pick(0, 3) : 1)];
+    const GraphicsPoint start{static_cast<int16_t>(pick(xLow, xHigh)), static_cast<int16_t>(pick(yLow, yHigh))};
+    const int colour = pick(0, 3);
+    SCOPED_TRACE(testing::Message() << commands << " from " << start.x << "," << start.y << " in " << colour);
+
+    const console::TurtleFigure figure(commands);
+    for (console::Graphics* g : {&graphics, &stepByStep}) {
+      g->enter(10, 0);
+      g->screen().currentPoint = start;
+      g->screen().drawColour = colour;
+    }
+    for (int time = 0; time < 2; ++time) {
+      graphics.draw(figure);
+      stepByStep.draw(commands);
+      ASSERT_TRUE(frame().pixels == otherHost.frame().pixels);
+      ASSERT_EQ(graphics.screen().currentPoint, stepByStep.screen().currentPoint);
+      ASSERT_EQ(graphics.screen().drawColour, stepByStep.screen().drawColour);
+    }
   }
 }
 
