@@ -34,6 +34,16 @@ double secondsSince(double start, int64_t clockMicros) {
   return elapsed;
 }
 
+int64_t dayOf(int64_t clockMicros) {
+  return clockMicros / kMicrosPerDay - (clockMicros % kMicrosPerDay < 0 ? 1 : 0);
+}
+
+// The timer's tick at a time of day, and the first microsecond of the day at which a tick shows.
+int64_t tickAt(int64_t microsOfDay) { return microsOfDay * kOscillatorHz / (kPeriodsPerTick * 1000000); }
+int64_t tickStart(int64_t tick) {
+  return (tick * kPeriodsPerTick * 1000000 + kOscillatorHz - 1) / kOscillatorHz;
+}
+
 // The first clock time at or after `fromMicros` whose timer reading is `seconds` past `start`
 // (the time grows with the clock from there on, across midnight too).
 int64_t endOfWait(double start, double seconds, int64_t fromMicros) {
@@ -41,6 +51,19 @@ int64_t endOfWait(double start, double seconds, int64_t fromMicros) {
   int64_t high = fromMicros + static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) * 1e6)) + 200'000;
   if (secondsSince(start, low) >= seconds) return low;
   if (secondsSince(start, high) < seconds) return high;  // look again then
+  const int64_t day = dayOf(low);
+  if (dayOf(high) == day && !(timerAt(low) < start && timerAt(high) >= start)) {
+    // Within one day, and with the reading on one side of `start` all along, the time waited grows
+    // with the clock and changes only when the timer ticks: the search goes over the ticks.
+    const int64_t dayStart = day * kMicrosPerDay;
+    int64_t lowTick = tickAt(low - dayStart);
+    int64_t highTick = tickAt(high - dayStart);
+    while (highTick - lowTick > 1) {
+      const int64_t middle = lowTick + (highTick - lowTick) / 2;
+      (secondsSince(start, dayStart + tickStart(middle)) >= seconds ? highTick : lowTick) = middle;
+    }
+    return dayStart + tickStart(highTick);
+  }
   while (high - low > 1) {
     const int64_t middle = low + (high - low) / 2;
     (secondsSince(start, middle) >= seconds ? high : low) = middle;

@@ -34,6 +34,11 @@ struct Decimal {
 };
 
 Decimal exactDecimal(float magnitude) {
+  // A whole number is its own exact decimal; the rounding below drops the trailing zeros that the
+  // long way gives it, so both ways end in the same text.
+  if (magnitude < 0x1p63f && std::trunc(magnitude) == magnitude) {
+    return {std::to_string(static_cast<uint64_t>(magnitude)), 0};
+  }
   int binaryExponent = 0;
   const float fraction = std::frexp(magnitude, &binaryExponent);
   // A single has 24 significant bits: magnitude = mantissa x 2^(binaryExponent - 24).

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/host.h"
@@ -109,6 +111,42 @@ TEST(ConsoleClock, WaitsEndAfterTheirLength) {
     // Measured on a clock of 1/18.2 s ticks: within one tick of the length, never a day.
     EXPECT_GE(waited, c.seconds - 0.056);
     EXPECT_LE(waited, c.seconds + 0.056);
+  }
+}
+
+// The deadline a wait hands the platform is the first clock time at which the reading is the
+// wait's length past the one it started from (a day added when the reading is below it, after
+// midnight), looked for up to 0.2 s past the length: found here by halving the interval over the
+// microseconds, one reading at a time.
+TEST(ConsoleClock, AWaitHandsThePlatformTheFirstMomentItsLengthHasPassed) {
+  auto readingAt = [](int64_t micros) { return static_cast<double>(Clock(micros).console.timer()); };
+  auto reference = [&](int64_t from, double seconds) {
+    const double start = readingAt(from);
+    auto done = [&](int64_t micros) {
+      const double now = readingAt(micros);
+      return now - start + (now < start ? 86400.0 : 0.0) >= seconds;
+    };
+    int64_t low = from;
+    int64_t high = from + static_cast<int64_t>(std::ceil(seconds * 1e6)) + 200'000;
+    if (done(low) || !done(high)) return done(low) ? low : high;
+    while (high - low > 1) (done(low + (high - low) / 2) ? high : low) = low + (high - low) / 2;
+    return high;
+  };
+  std::vector<int64_t> starts = {at(12, 0, 0), at(23, 59, 59.99), at(23, 59, 59.7), at(23, 59, 58.0),
+                                 at(0, 0, 0.0), kMicrosPerDay - 1, at(9, 59, 59.99)};
+  for (int64_t micros = at(7, 3, 0.0); starts.size() < 40; micros += 987'654'321) starts.push_back(micros % kMicrosPerDay);
+  for (const int64_t start : starts) {
+    for (const double seconds : {0.1, 0.4, 1.0, 2.5, 3.0}) {
+      SCOPED_TRACE(::testing::Message() << start << " + " << seconds);
+      Clock clock(start);
+      std::optional<int64_t> deadline;
+      clock.platform.onIdle = [&](const platform::Wait& wait) {
+        if (!deadline) deadline = wait.untilMicros;
+      };
+      clock.console.waitSeconds(seconds);
+      ASSERT_TRUE(deadline);
+      EXPECT_EQ(*deadline, reference(start, seconds));
+    }
   }
 }
 

@@ -33,6 +33,10 @@ class TestPlatform : public platform::headless::HeadlessPlatform {
     if (onSleep) onSleep(micros);
     HeadlessPlatform::sleepMicros(micros);
   }
+  void idle(const platform::Wait& wait) override {
+    if (onIdle) onIdle(wait);
+    HeadlessPlatform::idle(wait);
+  }
   void present(const platform::Frame& frame) override {
     ++presents;
     HeadlessPlatform::present(frame);
@@ -68,6 +72,7 @@ class TestPlatform : public platform::headless::HeadlessPlatform {
   std::function<void()> onPoll;                          // after every keyboard poll
   std::function<void(int64_t)> onSleep;                  // before every sleep, with its length
   std::function<void(const platform::Frame&)> onPresent;  // at every presented screen
+  std::function<void(const platform::Wait&)> onIdle;      // at every idle, with the waiting code's deadline
 
  private:
   int64_t start_;
