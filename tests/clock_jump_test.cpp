@@ -1,7 +1,8 @@
 // The headless clock's jumps over repeating passes change nothing: every example script and a few
 // hundred generated ones (random keys, type-ahead, Ctrl+Break, waits, dumps, `until`s that come
 // and that time out, clocks just before midnight) give byte for byte the same output and exit
-// status with the clock jumping as with the clock stepping through every pass.
+// status, ending at the same virtual time, with the clock jumping as with the clock stepping through
+// every pass.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "app/run.h"
+#include "console/console.h"
+#include "console/host.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
+#include "platform/scan_codes.h"
 #include "tests/support/script_output.h"
 
 namespace {
@@ -24,6 +28,7 @@ struct Outcome {
   int status = -1;
   std::string out, err;
   int64_t jumpedMicros = 0;
+  int64_t endMicros = 0;  // virtual time at the end of the run
 };
 
 Outcome play(const std::string& scriptText, int64_t startOfDayMicros, bool jumps) {
@@ -41,6 +46,7 @@ Outcome play(const std::string& scriptText, int64_t startOfDayMicros, bool jumps
   outcome.out = out.str();
   outcome.err = err.str();
   outcome.jumpedMicros = headless.jumpedMicros();
+  outcome.endMicros = headless.elapsedMicros();
   return outcome;
 }
 
@@ -51,6 +57,7 @@ int64_t expectSameBothWays(const std::string& script, int64_t startOfDayMicros, 
   EXPECT_EQ(stepping.jumpedMicros, 0);
   EXPECT_EQ(jumping.status, stepping.status) << name << "\n" << script;
   EXPECT_EQ(jumping.err, stepping.err) << name << "\n" << script;
+  EXPECT_EQ(jumping.endMicros, stepping.endMicros) << name << "\n" << script;
   // On a difference, the first line that differs says more than two whole outputs.
   if (jumping.out != stepping.out) {
     std::istringstream a(stepping.out), b(jumping.out);
@@ -180,6 +187,51 @@ TEST(ClockJump, GeneratedScriptsGiveTheSameOutput) {
     if (HasFailure()) break;  // one script that differs is enough to read
   }
   EXPECT_GT(jumped, 600 * kMicrosPerSecond) << "the clock hardly jumped: the comparison shows little";
+}
+
+// The pass in which the break handler runs is longer than the passes before it (the handler reads
+// the clock) and is no pattern for the passes to come, even when it follows two passes alike: the
+// clock jumps again only after two ordinary passes. No script gets there on its own, since a key
+// from the script is a change of its own; here the press reaches the keyboard from outside the
+// script, at the second poll after the script's `screen` (polls that both clocks step through),
+// in the middle of a wait that an unguarded jump would lengthen by the handler's reading.
+class BreakFromOutside : public platform::headless::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void pollKeys(platform::KeySink& sink) override {
+    HeadlessPlatform::pollKeys(sink);
+    if (elapsedMicros() < kScreenMicros || ++pollsAfterScreen_ != 2) return;
+    sink.keyDown({0, platform::scan::kBreak, platform::kCtrl});
+  }
+  static constexpr int64_t kScreenMicros = kMicrosPerSecond;
+
+ private:
+  int pollsAfterScreen_ = 0;
+};
+
+TEST(ClockJump, APassInWhichTheBreakHandlerRanIsNoPattern) {
+  auto playWait = [](bool jumps) {
+    platform::headless::ParseResult parsed = platform::headless::parseScript("wait 1\nscreen\nwait 20\n");
+    auto script = std::make_shared<const platform::headless::Script>(std::move(*parsed.script));
+    std::ostringstream out, err;
+    BreakFromOutside headless(script, 12 * 3600 * kMicrosPerSecond, out, err);
+    headless.setClockJumps(jumps);
+    console::Host host(headless);
+    console::Console console(host);
+    std::vector<int64_t> moments;  // when the handler ran, and when each wait ended
+    console.trapBreak(platform::kCtrl, platform::scan::kBreak, [&] { moments.push_back(host.now()); });
+    console.waitSeconds(3);
+    moments.push_back(headless.elapsedMicros());
+    console.waitSeconds(1);
+    moments.push_back(headless.elapsedMicros());
+    return std::make_pair(moments, headless.jumpedMicros());
+  };
+  const auto [stepping, notJumped] = playWait(false);
+  const auto [jumping, jumped] = playWait(true);
+  ASSERT_EQ(stepping.size(), 3u) << "the handler ran once";
+  EXPECT_EQ(jumping, stepping);
+  EXPECT_EQ(notJumped, 0);
+  EXPECT_GT(jumped, 2 * kMicrosPerSecond) << "the clock hardly jumped: the comparison shows little";
 }
 
 }  // namespace
