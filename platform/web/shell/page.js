@@ -13,7 +13,11 @@
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
   const ended = document.getElementById('ended');
-  const context = canvas.getContext('2d', { alpha: false });
+  // A desynchronized context hands its frames to the browser's compositor by itself, as a surface
+  // of its own: a change of the picture costs no style, layout, paint or commit of the page, which
+  // in a browser that composites in software is most of what a blink or cursor phase costs.
+  // Browsers that do not know the option ignore it.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const image = context.createImageData(WIDTH, HEIGHT);
 
   // --- Clock and waits. The game's clock stands still while the page is hidden.
