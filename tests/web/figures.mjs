@@ -159,22 +159,26 @@ for (let run = 0; run < runs; ++run) {
 report('CPU of the Chromium process tree, a bare canvas that never changes', still, '% of a core', 2, 'same');
 
 // For comparison: a bare canvas of the same size repainting one 16-row strip 4 and 8 times a
-// second, as the menu's blinking cells and a line input's cursor make the page do.
-for (const perSecond of [4, 8]) {
-  const bare = [];
-  for (let run = 0; run < runs; ++run) {
-    const browser = await launch(`bare-${perSecond}-${run}`);
-    const page = await browser.newPage();
-    await page.setContent(`<canvas id="c" width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>
-      <script>const c = document.getElementById('c').getContext('2d'); let i = 0;
-      setInterval(() => { c.fillStyle = i++ % 2 ? '#aaa' : '#000'; c.fillRect(0, 200, 640, 16); }, ${1000 / perSecond});</script>`);
-    await sleep(3000);
-    const before = treeCpuSeconds(browser.process().pid);
-    await sleep(10000);
-    bare.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
-    await browser.close();
+// second, as the menu's blinking cells and a line input's cursor make the page do; with an
+// ordinary 2D context, and with a desynchronized one as the page's.
+for (const desynchronized of [false, true]) {
+  for (const perSecond of [4, 8]) {
+    const bare = [];
+    for (let run = 0; run < runs; ++run) {
+      const browser = await launch(`bare-${desynchronized}-${perSecond}-${run}`);
+      const page = await browser.newPage();
+      await page.setContent(`<canvas id="c" width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>
+        <script>const c = document.getElementById('c').getContext('2d', { desynchronized: ${desynchronized} }); let i = 0;
+        setInterval(() => { c.fillStyle = i++ % 2 ? '#aaa' : '#000'; c.fillRect(0, 200, 640, 16); }, ${1000 / perSecond});</script>`);
+      await sleep(3000);
+      const before = treeCpuSeconds(browser.process().pid);
+      await sleep(10000);
+      bare.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
+      await browser.close();
+    }
+    report(`CPU of the Chromium process tree, a bare canvas${desynchronized ? ' (desynchronized context)' : ''} repainting a strip ${perSecond} times a second`,
+      bare, '% of a core', 2, 'same');
   }
-  report(`CPU of the Chromium process tree, a bare canvas repainting a strip ${perSecond} times a second`, bare, '% of a core', 2, 'same');
 }
 server.close();
 
