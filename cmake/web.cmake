@@ -82,7 +82,7 @@ target_compile_definitions(app_node PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HA
 
 # The headless mode under node, on the real file system, as the native program runs it. It never
 # sleeps for real, so it needs no ASYNCIFY.
-add_executable(zelto-race-node app/main.cpp)
+add_executable(zelto-race-node app/main.cpp platform/web/node/stdout_buffering.cpp)
 target_link_libraries(zelto-race-node PRIVATE app_node)
 target_compile_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS})
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
