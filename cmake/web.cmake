@@ -96,29 +96,57 @@ add_test(NAME web.node_examples
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node_examples.sh ${ZR_NATIVE_BINARY}
           $<TARGET_FILE:zelto-race-node> ${CMAKE_SOURCE_DIR})
 
+# The web backend's objects, linked twice below.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
+     platform/shared/sound/*.cpp)
+add_library(web_backend OBJECT ${ZR_WEB_SOURCES})
+target_link_libraries(web_backend PUBLIC game_page picture_page recording_page)
+target_compile_options(web_backend PRIVATE ${ZR_PAGE_FLAGS})
+set_source_files_properties(platform/web/web_platform.cpp PROPERTIES COMPILE_OPTIONS "${ZR_PAGE_FAST_FLAGS}")
+target_compile_definitions(web_backend PRIVATE ZR_VERSION="${PROJECT_VERSION}")
+set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
+set(ZR_PAGE_LINK_OPTIONS ${ZR_PAGE_FLAGS}
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
+  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_zr_recording_data,_zr_recording_size,_zr_replay,_zr_message,_zr_stop,_malloc,_free]
+  --js-library ${ZR_WEB_LIBRARY})
+
+# ASYNCIFY instruments only the functions that can be on the stack while the program waits
+# (zr_js_wait); left to itself it would take every virtual call and every call that may throw for
+# one that can wait. tools/asyncify_only.py finds them in the same program as the linker writes
+# it (the same link without ASYNCIFY and without binaryen's optimisations, -O0, names kept).
+add_executable(zelto-race-calls $<TARGET_OBJECTS:web_backend>)
+target_link_libraries(zelto-race-calls PRIVATE game_page picture_page recording_page)
+set_target_properties(zelto-race-calls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/asyncify)
+target_link_options(zelto-race-calls PRIVATE ${ZR_PAGE_LINK_OPTIONS}
+  -O0 -sASSERTIONS=0 -sSTACK_OVERFLOW_CHECK=0 --profiling-funcs)
+set_property(TARGET zelto-race-calls APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY})
+find_program(ZR_WASM_DIS wasm-dis REQUIRED)
+set(ZR_ASYNCIFY_ONLY ${CMAKE_BINARY_DIR}/asyncify/only.txt)
+add_custom_command(OUTPUT ${ZR_ASYNCIFY_ONLY}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/asyncify_only.py ${ZR_WASM_DIS}
+          ${CMAKE_BINARY_DIR}/asyncify/zelto-race-calls.wasm ${ZR_ASYNCIFY_ONLY} zr_js_wait
+          --expect zr_run --expect zr_replay
+  DEPENDS zelto-race-calls tools/asyncify_only.py
+  COMMENT "Finding the functions that can wait")
+add_custom_target(asyncify_only DEPENDS ${ZR_ASYNCIFY_ONLY})
+
 # The browser program: the game on the web backend, yielding to the browser in every wait
 # (ASYNCIFY), with the page around it (platform/web/shell/). The site is written into the build
 # folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
 # and zelto-race.html, all of it in one file.
-file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
-     platform/shared/sound/*.cpp)
-add_executable(zelto-race ${ZR_WEB_SOURCES})
+add_executable(zelto-race $<TARGET_OBJECTS:web_backend>)
 target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
-target_compile_options(zelto-race PRIVATE ${ZR_PAGE_FLAGS})
-set_source_files_properties(platform/web/web_platform.cpp PROPERTIES COMPILE_OPTIONS "${ZR_PAGE_FAST_FLAGS}")
-target_compile_definitions(zelto-race PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
-target_link_options(zelto-race PRIVATE ${ZR_PAGE_FLAGS}
-  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
-  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
-  -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_STACK_SIZE=65536
-  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8] -sEXPORTED_FUNCTIONS=[_zr_run,_zr_key_down,_zr_text,_zr_press,_zr_screen_text,_zr_recording_data,_zr_recording_size,_zr_replay,_zr_message,_zr_stop,_malloc,_free]
-  --js-library ${ZR_WEB_LIBRARY})
-set_property(TARGET zelto-race APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY})
+target_link_options(zelto-race PRIVATE ${ZR_PAGE_LINK_OPTIONS}
+  -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_ONLY=@${ZR_ASYNCIFY_ONLY} -sASYNCIFY_STACK_SIZE=65536)
+set_property(TARGET zelto-race APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY} ${ZR_ASYNCIFY_ONLY})
+set_property(TARGET zelto-race PROPERTY RULE_LAUNCH_LINK
+  "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_link.py")
+add_dependencies(zelto-race asyncify_only)
 
 file(GLOB ZR_WEB_SHELL CONFIGURE_DEPENDS platform/web/shell/*)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/platform/web/shell/build_page.py ${CMAKE_SOURCE_DIR}/platform/web/shell
           $<TARGET_FILE:zelto-race> ${CMAKE_BINARY_DIR}/zelto-race.wasm ${CMAKE_BINARY_DIR}

@@ -8,12 +8,19 @@ mergeInto(LibraryManager.library, {
     var d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1e6 + d.getMilliseconds() * 1000;
   },
+#if ASYNCIFY
   zr_js_wait__deps: ['$Asyncify'],
   zr_js_wait: function (timeoutMs) {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['page'].wait(timeoutMs, wakeUp);
     });
   },
+#else
+  // The program linked without ASYNCIFY only to find the functions that can reach this wait.
+  zr_js_wait: function () {
+    abort('zr_js_wait needs ASYNCIFY');
+  },
+#endif
   zr_js_show: function (rgba, borderRgb, top, bottom) {
     Module['page'].show(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), borderRgb, top, bottom);
   },
