@@ -2,9 +2,11 @@
 # The performance record in one command: builds a Release tree in build/bench, runs every
 # measurement several times and prints the median of each figure with the command behind it.
 #
-#   scripts/bench.sh [--runs N] [--no-window] [--profile]
+#   scripts/bench.sh [--runs N] [--before COMMIT] [--no-window] [--profile]
 #
 #   --runs N      repetitions of each measurement (default 5); medians are quoted
+#   --before C    also build commit C (Release, in a temporary folder) and measure its headless
+#                 program and benchmarks beside this tree's, figure by figure in the same run
 #   --no-window   skip the window figures (they need Xvfb, xdotool, imagemagick, python3-xlib)
 #   --profile     also run one headless game under callgrind and list where the instructions go
 #
@@ -16,12 +18,15 @@ build=$root/build/bench
 runs=5
 window=1
 profile=0
+before=""
+usage="usage: scripts/bench.sh [--runs N] [--before COMMIT] [--no-window] [--profile]"
 while (($#)); do
   case $1 in
     --runs) runs=$2; shift 2 ;;
+    --before) before=$(git -C "$root" rev-parse --short --verify "${2:-}^{commit}") || { echo "$usage" >&2; exit 64; }; shift 2 ;;
     --no-window) window=0; shift ;;
     --profile) profile=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--runs N] [--no-window] [--profile]" >&2; exit 64 ;;
+    *) echo "$usage" >&2; exit 64 ;;
   esac
 done
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "--runs takes a positive whole number" >&2; exit 64; }
@@ -53,11 +58,13 @@ import os, statistics, subprocess, sys, time
 def spread(values, digits):
     return (f"{statistics.median(values):.{digits}f}", f"{min(values):.{digits}f}..{max(values):.{digits}f}")
 
-def run_child(argv):
+def run_child(argv, stdin=b""):
     # The game reports its own peak (VmHWM) at its end: a child's ru_maxrss would hold the peak of
     # the Python process it was forked from.
     env = dict(os.environ, ZR_REPORT_PEAK_MEMORY="1")
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    child.stdin.write(stdin)
+    child.stdin.close()
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
     err = child.stderr.read().decode()
@@ -68,7 +75,15 @@ def run_child(argv):
 
 what, program, script, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 argv = [program, "--headless", "--script", script]
-if what == "games":
+if what == "cpu":
+    # CPU milliseconds of one short run: the program with the arguments after RUNS, `script` as
+    # its standard input.
+    times = []
+    for _ in range(runs):
+        usage, _ = run_child([program] + sys.argv[5:], script.encode().decode("unicode_escape").encode())
+        times.append((usage.ru_utime + usage.ru_stime) * 1000)
+    print(*spread(times, 2), sep="\t")
+elif what == "games":
     # Each run plays `games` whole games one after another; games per CPU second of the children.
     games = int(sys.argv[5])
     rates, walls, peaks = [], [], []
@@ -99,29 +114,50 @@ ten_races=$root/bench/scripts/ten_races.zr
 first_screen=$root/bench/scripts/first_screen.zr
 rel() { echo "${1#"$root"/}"; }
 
+builds=("$build")
+labels=("")
+if [[ -n "$before" ]]; then
+  echo "== building $before (Release) in $work/before"
+  mkdir -p "$work/before/src"
+  git -C "$root" archive "$before" | tar -x -C "$work/before/src"
+  cmake -S "$work/before/src" -B "$work/before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$work/before/build" --target zelto-race game_bench | tail -1
+  builds+=("$work/before/build")
+  labels+=(" [before: $before]")
+fi
+
 echo "== headless, whole process ($runs runs)"
-IFS=$'\t' read -r rate rate_spread wall wall_spread rss rss_spread \
-  < <("$python" "$work/measure.py" games "$program" "$ten_races" "$runs" 20)
-cmd="$(rel "$program") --headless --script $(rel "$ten_races")"
-row "headless games of ten races per CPU second, whole process (20 games a run)" "$rate" "$rate_spread" "$cmd"
-row "wall time of one such game, whole process (ms)" "$wall" "$wall_spread" "$cmd"
-row "peak resident memory, headless game (KiB, the game's own VmHWM)" "$rss" "$rss_spread" "ZR_REPORT_PEAK_MEMORY=1 $cmd"
-IFS=$'\t' read -r startup startup_spread < <("$python" "$work/measure.py" startup "$program" "$first_screen" "$runs")
-row "headless start-up: launch to the title's screen dump (ms, wall)" "$startup" "$startup_spread" \
-  "$(rel "$program") --headless --script $(rel "$first_screen")"
+for i in "${!builds[@]}"; do
+  exe=${builds[$i]}/zelto-race
+  label=${labels[$i]}
+  IFS=$'\t' read -r rate rate_spread wall wall_spread rss rss_spread \
+    < <("$python" "$work/measure.py" games "$exe" "$ten_races" "$runs" 20)
+  cmd="zelto-race --headless --script $(rel "$ten_races")"
+  row "headless games of ten races per CPU second, whole process (20 games a run)$label" "$rate" "$rate_spread" "$cmd"
+  row "wall time of one such game, whole process (ms)$label" "$wall" "$wall_spread" "$cmd"
+  row "peak resident memory, headless game (KiB, the game's own VmHWM)$label" "$rss" "$rss_spread" "ZR_REPORT_PEAK_MEMORY=1 $cmd"
+  IFS=$'\t' read -r cpu cpu_spread < <("$python" "$work/measure.py" cpu "$exe" "" "$((runs * 20))" --version)
+  row "\`--version\`, CPU (ms, $((runs * 20)) runs)$label" "$cpu" "$cpu_spread" "zelto-race --version"
+  IFS=$'\t' read -r cpu cpu_spread < <("$python" "$work/measure.py" cpu "$exe" 'quit\n' "$((runs * 20))" --headless)
+  row "headless \`quit\` script, CPU (ms, $((runs * 20)) runs)$label" "$cpu" "$cpu_spread" "echo quit | zelto-race --headless"
+  IFS=$'\t' read -r startup startup_spread < <("$python" "$work/measure.py" startup "$exe" "$first_screen" "$runs")
+  row "headless start-up: launch to the title's screen dump (ms, wall)$label" "$startup" "$startup_spread" \
+    "zelto-race --headless --script $(rel "$first_screen")"
+done
 
 # Google Benchmark programs: the median of the repetitions, and its coefficient of variation.
 benchmark() {
-  local name=$1 filter=$2
-  "$build/$name" --benchmark_filter="$filter" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  local name=$1 filter=$2 dir=${3:-$build}
+  "$dir/$name" --benchmark_filter="$filter" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/$name.json" --benchmark_out_format=json >/dev/null 2>"$work/$name.log"
   "$python" - "$work/$name.json" <<'PY'
 import json, sys
 rows = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    rows.setdefault(b["run_name"], {})[b["aggregate_name"]] = b
+    # One repetition has no aggregates: its run is the median.
+    rows.setdefault(b["run_name"], {})[b.get("aggregate_name", "median")] = b
 for name, agg in rows.items():
-    median, cv = agg["median"], agg["cv"]
+    median, cv = agg["median"], agg.get("cv", {"cpu_time": 0})
     rate = median.get("items_per_second", 0)
     micros = median["cpu_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[median["time_unit"]]
     print(f"{name}\t{rate:.0f}\t{micros:.1f} µs\tcv {100 * cv['cpu_time']:.1f}%")
@@ -129,10 +165,12 @@ PY
 }
 
 echo "== in-process benchmarks ($runs repetitions)"
-while IFS=$'\t' read -r name rate cpu cv; do
-  row "headless games of ten races per CPU second, in-process ($name)" "$rate" "$cpu CPU a game, $cv" \
-    "$(rel "$build")/game_bench --benchmark_repetitions=$runs"
-done < <(benchmark game_bench .)
+for i in "${!builds[@]}"; do
+  while IFS=$'\t' read -r name rate cpu cv; do
+    row "headless games of ten races per CPU second, in-process ($name)${labels[$i]}" "$rate" "$cpu CPU a game, $cv" \
+      "game_bench --benchmark_repetitions=$runs"
+  done < <(benchmark game_bench . "${builds[$i]}")
+done
 while IFS=$'\t' read -r name rate cpu cv; do
   row "frames composed per second ($name)" "$rate" "$cpu CPU a frame, $cv" \
     "$(rel "$build")/picture_bench --benchmark_filter=Compose --benchmark_repetitions=$runs"
