@@ -248,6 +248,8 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   double renderMs = 0;
   double aheadMs = 0;
   double deviceMs = 0;
+  int onsetAheadSamples = 0;
+  int leadSamples = 0;
   {
     console::Host host(backend);
     console::Sound sound(host);
@@ -264,6 +266,8 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
     renderMs = std::chrono::duration<double, std::milli>(onset->renderedAt - called).count();
     aheadMs = onset->queuedAheadSamples * 1000.0 / ToneRenderer::kSampleRateHz;
     deviceMs = backend.audio()->deviceSamples() * 1000.0 / ToneRenderer::kSampleRateHz;
+    onsetAheadSamples = onset->queuedAheadSamples;
+    leadSamples = backend.audio()->leadSamples();
     host.countSteps(200);
     // A falling siren: 3-unit tones one after another.
     for (int frequency = 450; frequency >= 400; --frequency) ASSERT_TRUE(sound.tone(frequency, 0.15f));
@@ -279,7 +283,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // lead of silence put ahead of the tone (the device may have taken some of it meanwhile).
   std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
               "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
-  EXPECT_LE(aheadMs, platform::sdl::AudioOutput::kLeadUnits * 2.5);
+  EXPECT_LE(onsetAheadSamples, leadSamples);
 
   const std::vector<int16_t> samples = readRaw(file);
   const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,13 +21,41 @@ namespace platform::sdl {
 
 namespace {
 
-// Signal handlers can reach nothing but a flag of this kind; the event loop reads it.
+// Signal handlers can reach nothing but a flag of this kind and a write to a pipe; the event loop
+// reads the flag, and the pipe's byte wakes the thread that ends the event wait (SDL's wait on the
+// display goes on through a signal).
 volatile std::sig_atomic_t signalled = 0;
+int wakePipe[2] = {-1, -1};
+constexpr char kSignalled = 's';
+constexpr char kStop = 'x';
 
-void onSignal(int) { signalled = 1; }
+void onSignal(int) {
+  signalled = 1;
+  const int saved = errno;
+  if (wakePipe[1] >= 0) {
+    const ssize_t written = write(wakePipe[1], &kSignalled, 1);
+    (void)written;  // a full pipe has a wake-up in it already
+  }
+  errno = saved;
+}
 
-// The longest event wait, so that a signal ends it soon.
-constexpr int64_t kLongestWaitMicros = 50000;
+// Pushes an event (which ends the event wait) for each signal, until told to stop.
+void wakeOnSignals() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = read(wakePipe[0], &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || byte == kStop) return;
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+  }
+}
+
+// The longest event wait: nothing needs the program before its deadlines, and a signal wakes it.
+constexpr int64_t kLongestWaitMicros = 1'000'000;
+// The longest wait while paused.
+constexpr int kPausedWaitMs = 1000;
 // Blinking cells alternate at about 2 Hz; the cursor twice as fast.
 constexpr int64_t kBlinkHalfMicros = 250000;
 constexpr int64_t kCursorHalfMicros = 125000;
@@ -56,6 +88,13 @@ struct sigaction previousTerm {};
 WindowPlatform::WindowPlatform(std::unique_ptr<Window> window, int volume)
     : window_(std::move(window)), start_(Clock::now()), startOfDayMicros_(startOfDayMicros()) {
   signalled = 0;
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    // The thread blocks on its end; the handler's end never blocks.
+    fcntl(wakePipe[0], F_SETFL, 0);
+    signalWaker_ = std::thread(wakeOnSignals);
+  } else {
+    wakePipe[0] = wakePipe[1] = -1;
+  }
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -70,6 +109,15 @@ WindowPlatform::~WindowPlatform() {
   window_.reset();
   sigaction(SIGINT, &previousInt, nullptr);
   sigaction(SIGTERM, &previousTerm, nullptr);
+  if (signalWaker_.joinable()) {
+    const ssize_t written = write(wakePipe[1], &kStop, 1);
+    (void)written;
+    signalWaker_.join();
+  }
+  for (int& end : wakePipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
   SDL_Quit();
 }
 
@@ -109,9 +157,10 @@ void WindowPlatform::sleepMicros(int64_t micros) {
     // Whole milliseconds of the sleep, so that the rounded-up event wait never oversleeps it.
     waitEvents(std::min({left / 1000 * 1000, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
     // The console sleeps only while its sound player does not change, and queues nothing meanwhile:
-    // what it reported is all there is up to now.
+    // what it reported is all there is up to now. The sound first: drawing can wait a moment.
     settledMicros_ = std::max(settledMicros_, clockMicros());
     if (audio_) audio_->feed(settledMicros_);
+    refresh();
   }
 }
 
@@ -124,7 +173,6 @@ void WindowPlatform::waitEvents(int64_t timeoutMicros) {
     handle(event);
     while (SDL_PollEvent(&event)) handle(event);
   }
-  refresh();
 }
 
 void WindowPlatform::handle(const SDL_Event& event) {
@@ -172,9 +220,39 @@ void WindowPlatform::handle(const SDL_Event& event) {
 int64_t WindowPlatform::microsUntilRefresh() const {
   const int64_t now = elapsedMicros();
   if (dirty_ || redraw_) return std::max<int64_t>(lastShowMicros_ + window_->refreshMicros() - now, 0);
-  if (!animated_) return kLongestWaitMicros;
+  const int64_t pointer = window_->microsUntilPointerRests(now);
+  if (!animated_) return std::min(pointer, kLongestWaitMicros);
   const int64_t half = frame_ && frame_->cursorVisible ? kCursorHalfMicros : kBlinkHalfMicros;
-  return half - now % half;
+  return std::min(pointer, half - now % half);
+}
+
+void WindowPlatform::showPhaseTurn(bool blink, bool cursor) {
+  // With the display memory as it was shown, a turn of the blink phase changes only the rows of
+  // blinking cells and a turn of the cursor phase only the cursor's row: those alone are composed
+  // and compared.
+  int firstRow = kRows + 1;
+  int lastRow = 0;
+  if (blink != shownBlink_) {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= frame_->width; ++column) {
+        if (frame_->cell(row, column).attribute & 0x80) {
+          firstRow = std::min(firstRow, row);
+          lastRow = row;
+          break;
+        }
+      }
+    }
+  }
+  if (frame_->cursorVisible && cursor != shownCursor_ && frame_->cursorRow >= 1 && frame_->cursorRow <= kRows) {
+    firstRow = std::min(firstRow, frame_->cursorRow);
+    lastRow = std::max(lastRow, frame_->cursorRow);
+  }
+  shownBlink_ = blink;
+  shownCursor_ = cursor;
+  if (lastRow < firstRow) return;
+  picture::composeTextRows(*frame_, blink, cursor, firstRow, lastRow, image_);
+  constexpr int kGlyphRows = picture::kImageHeight / kRows;
+  window_->show(image_, picture::paletteColour(frame_->border), (firstRow - 1) * kGlyphRows, lastRow * kGlyphRows);
 }
 
 void WindowPlatform::refresh() {
@@ -188,12 +266,14 @@ void WindowPlatform::refresh() {
   if (!(dirty_ || redraw_ || turned)) return;
   if (now - lastShowMicros_ < window_->refreshMicros()) return;
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
-  if (frame_ && (dirty_ || turned)) {
+  if (frame_ && dirty_) {
     picture::compose(*frame_, blink, cursor, image_);
     animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
     shownBlink_ = blink;
     shownCursor_ = cursor;
     window_->show(image_, border);
+  } else if (frame_ && turned) {
+    showPhaseTurn(blink, cursor);
   }
   // An exposed, resized or newly fullscreen window has lost what was drawn.
   if (redraw_) window_->redraw();
@@ -212,10 +292,10 @@ void WindowPlatform::refresh() {
 }
 
 void WindowPlatform::present(const Frame& frame) {
-  // The console presents only when the display memory changed.
+  // The console presents only when the display memory changed; the poll's refreshDisplay shows
+  // it, after the sound has been fed.
   frame_ = &frame;
   dirty_ = true;
-  refresh();
 }
 
 void WindowPlatform::refreshDisplay() { refresh(); }
@@ -264,7 +344,7 @@ void WindowPlatform::pause() {
   bool resumed = false;
   SDL_Event event;
   while (!resumed && !quitting()) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(kLongestWaitMicros / 1000))) {
+    if (SDL_WaitEventTimeout(&event, kPausedWaitMs)) {
       do {
         if (event.type == SDL_KEYDOWN) {
           resumed = !event.key.repeat && !isModifier(event.key.keysym.scancode);
@@ -301,6 +381,7 @@ void WindowPlatform::showLastScreen(int64_t micros) {
   // Blocks on the event queue; the display is refreshed as in any wait (an expose, a resize).
   for (int64_t left = micros; left > 0 && !quitting() && keyPresses_ == pressesBefore;
        left = deadline - elapsedMicros()) {
+    refresh();
     waitEvents(std::max<int64_t>(std::min({left, kLongestWaitMicros, microsUntilRefresh()}), 1000));
   }
   keys_.clear();

@@ -19,8 +19,8 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
   wanted.freq = ToneRenderer::kSampleRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  // SDL's disk driver (the tests' audio) paces itself in whole milliseconds of its buffer: 256
-  // samples would go by every 5 ms, faster than any device plays; 240 samples are exactly 5 ms.
+  // SDL's disk driver (the tests' audio) paces itself in whole milliseconds of its buffer: 128
+  // samples would go by every 2 ms, faster than any device plays; 144 samples are exactly 3 ms.
   const char* driver = SDL_GetCurrentAudioDriver();
   wanted.samples = driver && std::strcmp(driver, "disk") == 0 ? kDiskDriverSamples : kDeviceSamples;
   SDL_AudioSpec obtained{};
@@ -52,12 +52,18 @@ void AudioOutput::play(const SoundEvent& event) {
   schedule_.add(event.kind == SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits, event.atMicros);
 }
 
-void AudioOutput::renderUnit() {
+void AudioOutput::renderUnit(int queuedAhead) {
   const bool wasSounding = renderer_.sounding();
-  const int queued = queuedSamples();
-  renderer_.render(unit_.data(), static_cast<int>(unit_.size()));
-  if (!wasSounding && renderer_.sounding()) lastOnset_ = Onset{std::chrono::steady_clock::now(), queued};
-  SDL_QueueAudio(device_, unit_.data(), static_cast<Uint32>(unit_.size() * sizeof(int16_t)));
+  const size_t at = pending_.size();
+  pending_.resize(at + ToneRenderer::kSamplesPerUnit);
+  renderer_.render(pending_.data() + at, ToneRenderer::kSamplesPerUnit);
+  if (!wasSounding && renderer_.sounding()) lastOnset_ = Onset{std::chrono::steady_clock::now(), queuedAhead};
+}
+
+void AudioOutput::queuePending() {
+  if (pending_.empty()) return;
+  SDL_QueueAudio(device_, pending_.data(), static_cast<Uint32>(pending_.size() * sizeof(int16_t)));
+  pending_.clear();
 }
 
 void AudioOutput::feed(int64_t settledMicros) {
@@ -79,23 +85,24 @@ void AudioOutput::feed(int64_t settledMicros) {
     // Sound after silence: a lead of silence first, the time the polls that follow have to keep
     // ahead of the device (an entry that follows another is known only once the clock reaches it).
     streaming_ = true;
-    const int lead = kLeadUnits * unit;
+    const int lead = leadSamples();
     if (queued < lead) {
       const std::vector<int16_t> silence(static_cast<size_t>(lead - queued), 0);
       SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(int16_t)));
       queued = lead;
     }
   }
-  const int ahead = refillSamples() + kAheadUnits * unit;
+  const int ahead = static_cast<int>(kAheadMicros * ToneRenderer::kSampleRateHz / 1000000);
   while (queued < ahead && schedule_.nextUnitKnown(settledMicros)) {
-    renderUnit();
+    renderUnit(queued);
     queued += unit;
     if (quiet()) {
       // The last tone has ramped down and the bell is over.
       streaming_ = false;
-      return;
+      break;
     }
   }
+  queuePending();
 }
 
 int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
@@ -104,7 +111,7 @@ int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
     // The next unit is settled once the player has passed it by the follow-on time.
     return std::max<int64_t>(schedule_.gridMicros() + kFollowOnMicros - nowMicros, 0);
   }
-  // When the queue is down to the device's next two buffers.
+  // When the queue is down to the refill level.
   const int queued = queuedSamples();
   return int64_t{std::max(queued - refillSamples(), 0)} * 1000000 / ToneRenderer::kSampleRateHz;
 }

@@ -1,16 +1,23 @@
 #pragma once
-// The SDL audio device: 48 kHz mono, a device buffer of 256 samples, fed from the program's own
-// thread through SDL's audio queue with the entries the console's sound player reports.
+// The SDL audio device: 48 kHz mono, a device buffer of 128 samples (2.7 ms), fed from the
+// program's own thread through SDL's audio queue with the entries the console's sound player reports.
 //
 // The player runs on the clock and reports each entry as it starts; an entry that follows another
 // is reported once the clock has reached its start, which can be a moment after the device would
 // need it. So the output stays a little behind the player: a tone that starts after silence is
 // queued behind a lead of silence, and from then on the output renders what is certain (the
 // entries known, and silence only where the player has passed by its follow-on time) as the polls
-// come.
+// come. A reported entry's length is known, so it is rendered ahead as far as it goes (up to
+// kAheadMicros): the program has nothing to feed until it ends.
 // An entry the player starts straight after another is thus rendered straight after it, and the
 // program's waits on the player keep step with what is heard, the lead ahead of it.
 // While nothing sounds nothing is queued: the device plays its empty queue as silence.
+//
+// What is heard trails the call by the lead and a device buffer; a follow-on entry may come as late
+// as the lead less a device buffer (the device takes a whole buffer at a time). So the lead is the
+// follow-on time plus the device's buffer, and a small buffer gives both: behind SDL's disk
+// driver's 3 ms buffer the lead is 8 ms, heard 11 ms after the call, with 5 ms for the program to
+// be late.
 #include <SDL2/SDL_audio.h>
 
 #include <chrono>
@@ -27,15 +34,14 @@ namespace platform::sdl {
 
 class AudioOutput {
  public:
-  static constexpr int kDeviceSamples = 256;
-  static constexpr int kDiskDriverSamples = 240;  // see open()
-  // The silence queued ahead of a tone that starts after silence.
-  static constexpr int kLeadUnits = 4;
+  static constexpr int kDeviceSamples = 128;
+  static constexpr int kDiskDriverSamples = 144;  // see open()
   // How late the program may queue a tone after the last one ended and still follow it without a
-  // gap (the sound player's follow-on time): the lead less the device buffer it must leave.
-  static constexpr int64_t kFollowOnMicros = kLeadUnits * 2500 - int64_t{kDeviceSamples} * 1000000 / 48000;
-  // Certain sound is rendered this far beyond the refill level.
-  static constexpr int kAheadUnits = 4;
+  // gap (the sound player's follow-on time); the lead of silence is this plus the device buffer.
+  static constexpr int64_t kFollowOnMicros = 5000;
+  static constexpr int kFollowOnSamples = static_cast<int>(kFollowOnMicros * ToneRenderer::kSampleRateHz / 1000000);
+  // Certain sound is rendered up to this far ahead of the device; a bell rung meanwhile comes after it.
+  static constexpr int64_t kAheadMicros = 40000;
 
   // Opens the device and starts it at `volume` (0-100); nullptr, with the reason on standard
   // error, when there is none.
@@ -63,14 +69,19 @@ class AudioOutput {
   };
   std::optional<Onset> lastOnset() const { return lastOnset_; }
   int deviceSamples() const { return deviceSamples_; }
+  // The silence queued ahead of a tone that starts after silence.
+  int leadSamples() const { return kFollowOnSamples + deviceSamples_; }
 
  private:
   AudioOutput() = default;
   int queuedSamples() const;
-  // The queue is topped up when it has fallen to two device buffers: the device takes one at a
-  // time, and the wake-up that refills it may come a little late.
-  int refillSamples() const { return 2 * deviceSamples_; }
-  void renderUnit();
+  // The queue is topped up when it has fallen to the lead: the wake-up that refills it may come as
+  // late as a follow-on entry may.
+  int refillSamples() const { return leadSamples(); }
+  // Renders the next unit behind what is pending; `queuedAhead`: the samples queued before it.
+  void renderUnit(int queuedAhead);
+  // Hands the rendered units to SDL's queue in one go.
+  void queuePending();
   // Nothing plays or waits to play.
   bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
 
@@ -81,7 +92,7 @@ class AudioOutput {
   bool streaming_ = false;  // the queue is being kept topped up
   int64_t settledMicros_ = 0;
   std::optional<Onset> lastOnset_;
-  std::vector<int16_t> unit_ = std::vector<int16_t>(ToneRenderer::kSamplesPerUnit);
+  std::vector<int16_t> pending_;  // rendered, not yet queued
 };
 
 }  // namespace platform::sdl

@@ -213,12 +213,14 @@ SDL_Rect Window::rowRect(const SDL_Rect& picture, int row) const {
   return SDL_Rect{picture.x, top, picture.w, bottom - top};
 }
 
-void Window::show(const picture::Image& image, picture::Rgb border) {
+void Window::show(const picture::Image& image, picture::Rgb border, int firstY, int endY) {
   const bool borderChanged = !(border == border_);
   border_ = border;
   int firstRow = picture::kImageHeight;
   int endRow = 0;
-  for (int y = 0; y < picture::kImageHeight && static_cast<size_t>(y) * picture::kImageWidth < image.pixels.size(); ++y) {
+  for (int y = std::max(firstY, 0); y < std::min(endY, picture::kImageHeight) &&
+                                    static_cast<size_t>(y) * picture::kImageWidth < image.pixels.size();
+       ++y) {
     bool changed = false;
     for (int x = 0; x < picture::kImageWidth; ++x) {
       const size_t i = static_cast<size_t>(y) * picture::kImageWidth + static_cast<size_t>(x);
@@ -325,6 +327,13 @@ void Window::updatePointer(int64_t nowMicros) {
   if (shown == pointerShown_) return;
   // A pointer that cannot be hidden stays as it is: the next update tries again.
   if (SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE) >= 0) pointerShown_ = shown;
+}
+
+int64_t Window::microsUntilPointerRests(int64_t nowMicros) const {
+  if (!pointerShown_) return INT64_MAX;
+  // A pointer that could not be hidden is tried again a second later.
+  const int64_t left = pointerMovedMicros_ + kPointerRestMicros - nowMicros;
+  return left > 0 ? left : 1'000'000;
 }
 
 picture::Image Window::capture() {

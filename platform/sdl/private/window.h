@@ -59,8 +59,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Uploads `image`, draws what changed with the border and presents it.
-  void show(const picture::Image& image, picture::Rgb border);
+  // Uploads `image`, draws what changed with the border and presents it. Only the image's pixel
+  // rows [firstY, endY) are looked at: the caller knows the others are as last shown.
+  void show(const picture::Image& image, picture::Rgb border, int firstY = 0, int endY = picture::kImageHeight);
   // Draws again what was shown last (after an expose or a resize).
   void redraw();
   // What was shown is gone or was never drawn (the framebuffer was replaced, a draw failed).
@@ -72,6 +73,8 @@ class Window {
   static constexpr int64_t kPointerRestMicros = 2'000'000;
   void pointerMoved(int x, int y, int64_t nowMicros);
   void updatePointer(int64_t nowMicros);
+  // How long after `nowMicros` updatePointer has the pointer to hide (INT64_MAX: nothing to do).
+  int64_t microsUntilPointerRests(int64_t nowMicros) const;
   SDL_Window* handle() const { return window_; }
   // Microseconds between two refreshes of the display.
   int64_t refreshMicros() const { return refreshMicros_; }

@@ -7,7 +7,8 @@
 //  [x] Sound: the entries the console's player reports, rendered from the polls a device buffer
 //      behind it so that tones queued back to back follow without a gap; square wave, the bell.
 //  [x] Clock: time of day at start plus a monotonic clock; waits block on the event queue until
-//      the waiting code's deadline, the next blink or cursor phase, the next audio refill or an event.
+//      the waiting code's deadline, the next blink or cursor phase, the next audio refill, the
+//      pointer's rest, an event or a signal.
 //  [x] Ending: window closed, SIGINT or SIGTERM: quitRequested() gives 0 at once. A last screen
 //      ("*Break*") stays until a key, the close button, a signal or its time.
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
@@ -64,6 +66,8 @@ class WindowPlatform : public Platform {
   void pause();
   // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
   void refresh();
+  // The frame as shown, with the blink phase `blink` and the cursor phase `cursor`.
+  void showPhaseTurn(bool blink, bool cursor);
   // How long the event wait may last before refresh has something to do.
   int64_t microsUntilRefresh() const;
   int64_t microsUntilAudio();
@@ -80,6 +84,7 @@ class WindowPlatform : public Platform {
   bool commandKeyDown_ = false;  // the last key down was a window command (Alt+S)
   uint64_t keyPresses_ = 0;  // keys gone down (not repeats), whatever they mean
   bool quit_ = false;
+  std::thread signalWaker_;  // ends the event wait when a signal comes
 
   const Frame* frame_ = nullptr;
   picture::Image image_;
