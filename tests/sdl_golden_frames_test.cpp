@@ -284,10 +284,13 @@ TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
   // In a window (672 x 512): over the picture and over the band alike.
   window.pointerMoved(300, 200, t);
   EXPECT_TRUE(shown());
+  // The event wait ends when the pointer is to hide, and not for it once it is hidden.
+  EXPECT_EQ(window.microsUntilPointerRests(t + 500), kRest - 500);
   window.updatePointer(t + kRest - 1);
   EXPECT_TRUE(shown());
   window.updatePointer(t + kRest);
   EXPECT_FALSE(shown());
+  EXPECT_EQ(window.microsUntilPointerRests(t + kRest), INT64_MAX);
   window.pointerMoved(5, 5, t + kRest + 10);
   EXPECT_TRUE(shown()) << "a move shows it again";
 
