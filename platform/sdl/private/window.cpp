@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform::sdl {
@@ -114,6 +115,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, const picture
   window->window_ = SDL_CreateWindow(kTitle, rect.x, rect.y, rect.w, rect.h, flags);
   if (window->window_ != nullptr && icon != nullptr) setIcon(window->window_, *icon);
   window->pixels_.assign(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight, 0xFF000000u);
+  window->shownImage_.assign(window->pixels_.size(), picture::Rgb{});
+  window->rowsChanged_.assign(picture::kImageHeight, 0);
   if (window->window_ == nullptr || !window->createRenderer()) {
     std::fprintf(stderr, "zelto-race: cannot open the window (%s); run with --headless to play without a window\n",
                  SDL_GetError());
@@ -219,20 +222,21 @@ void Window::show(const picture::Image& image, picture::Rgb border, int firstY, 
   int firstRow = picture::kImageHeight;
   int endRow = 0;
   for (int y = std::max(firstY, 0); y < std::min(endY, picture::kImageHeight) &&
-                                    static_cast<size_t>(y) * picture::kImageWidth < image.pixels.size();
+                                    static_cast<size_t>(y + 1) * picture::kImageWidth <= image.pixels.size();
        ++y) {
-    bool changed = false;
+    // Rows are compared as they came; only a row that changed is converted.
+    const size_t start = static_cast<size_t>(y) * picture::kImageWidth;
+    const picture::Rgb* in = image.pixels.data() + start;
+    picture::Rgb* shown = shownImage_.data() + start;
+    if (std::memcmp(in, shown, sizeof(picture::Rgb) * picture::kImageWidth) == 0) continue;
+    std::memcpy(shown, in, sizeof(picture::Rgb) * picture::kImageWidth);
+    uint32_t* out = pixels_.data() + start;
     for (int x = 0; x < picture::kImageWidth; ++x) {
-      const size_t i = static_cast<size_t>(y) * picture::kImageWidth + static_cast<size_t>(x);
-      const picture::Rgb& p = image.pixels[i];
-      const uint32_t argb = 0xFF000000u | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | uint32_t{p.b};
-      changed |= pixels_[i] != argb;
-      pixels_[i] = argb;
+      out[x] = 0xFF000000u | (uint32_t{in[x].r} << 16) | (uint32_t{in[x].g} << 8) | uint32_t{in[x].b};
     }
-    if (changed) {
-      firstRow = std::min(firstRow, y);
-      endRow = y + 1;
-    }
+    rowsChanged_[static_cast<size_t>(y)] = 1;
+    firstRow = std::min(firstRow, y);
+    endRow = y + 1;
   }
   // A renderer made now uploads the whole picture itself.
   const bool fresh = renderer_ == nullptr || (framebuffer_ && surfaceReplaced_);
@@ -269,12 +273,22 @@ bool Window::draw(bool whole, int firstRow, int endRow) {
     shown_ = true;
     return true;
   }
-  // Row by row, so that a strip drawn alone lands exactly where the whole picture puts it.
+  // Row by row, so that a strip drawn alone lands exactly where the whole picture puts it; only
+  // the rows that changed, each run of them one strip for the display.
+  std::vector<SDL_Rect> strips;
   for (int row = firstRow; row < endRow; ++row) {
+    if (!whole && !rowsChanged_[static_cast<size_t>(row)]) continue;
     const SDL_Rect source{0, row, picture::kImageWidth, 1};
     const SDL_Rect target = rowRect(picture, row);
-    if (target.h > 0 && SDL_RenderCopy(renderer_, texture_, &source, &target) != 0) return failed("SDL_RenderCopy");
+    if (target.h <= 0) continue;
+    if (SDL_RenderCopy(renderer_, texture_, &source, &target) != 0) return failed("SDL_RenderCopy");
+    if (!strips.empty() && strips.back().y + strips.back().h == target.y) {
+      strips.back().h += target.h;
+    } else {
+      strips.push_back(target);
+    }
   }
+  std::fill(rowsChanged_.begin() + firstRow, rowsChanged_.begin() + endRow, 0);
   if (SDL_RenderFlush(renderer_) != 0) return failed("SDL_RenderFlush");
   // A size change queued since the renderer was made: the framebuffer drawn into is no longer the
   // window's, and the next draw starts afresh on the new one.
@@ -282,11 +296,8 @@ bool Window::draw(bool whole, int firstRow, int endRow) {
   int updated = 0;
   if (whole) {
     updated = SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect top = rowRect(picture, firstRow);
-    const SDL_Rect bottom = rowRect(picture, endRow - 1);
-    const SDL_Rect strip{picture.x, top.y, picture.w, bottom.y + bottom.h - top.y};
-    updated = SDL_UpdateWindowSurfaceRects(window_, &strip, 1);
+  } else if (!strips.empty()) {
+    updated = SDL_UpdateWindowSurfaceRects(window_, strips.data(), static_cast<int>(strips.size()));
   }
   if (updated != 0) return failed("SDL_UpdateWindowSurface");
   shown_ = true;

@@ -121,6 +121,8 @@ class Window {
   int64_t refreshMicros_ = 1000000 / 60;
   picture::Rgb border_{};
   std::vector<uint32_t> pixels_;  // the picture as last uploaded (ARGB)
+  std::vector<picture::Rgb> shownImage_;  // the same as it came
+  std::vector<uint8_t> rowsChanged_;  // picture rows uploaded since they were last drawn
 };
 
 }  // namespace platform::sdl
