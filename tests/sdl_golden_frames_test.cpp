@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/run.h"
@@ -309,6 +310,60 @@ TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
     window.updatePointer(u + 1000 + kRest);
     EXPECT_FALSE(shown());
   }
+  opened.reset();
+  fs::remove(audioFile);
+}
+
+// At a blink or cursor phase turn the window draws again only the rows that can change: whatever
+// moment it is looked at, it shows the whole frame composed at one pair of phases, never rows of
+// an older phase beside rows of the new one; and it goes through every pair (they turn within
+// half a second: 10 s is room enough on a busy machine).
+TEST(WindowPhases, APhaseTurnShowsTheWholeFrameAtItsPhases) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::string audioFile = testing::TempDir() + "/window_phases_audio_" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+  std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, false});
+  ASSERT_TRUE(opened);
+  auto& backend = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
+  platform::Frame frame;
+  for (int column = 1; column <= 80; ++column) {
+    frame.cell(2, column) = {static_cast<uint8_t>('A' + column % 26), platform::makeAttribute(14, 1, false)};
+    frame.cell(5, column) = {static_cast<uint8_t>('a' + column % 26), platform::makeAttribute(15, 4, column % 3 == 0)};
+    frame.cell(20, column) = {0xDB, platform::makeAttribute(10, 0, column > 70)};
+  }
+  frame.cursorVisible = true;
+  frame.cursorRow = 12;
+  frame.cursorColumn = 33;
+  std::vector<Image> phases;
+  for (const bool blink : {true, false}) {
+    for (const bool cursor : {true, false}) {
+      Image image;
+      picture::compose(frame, blink, cursor, image);
+      phases.push_back(image);
+    }
+  }
+  constexpr int band = platform::sdl::kBorderBand;
+  std::vector<bool> seen(phases.size(), false);
+  backend.present(frame);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end && seen != std::vector<bool>(phases.size(), true)) {
+    backend.refreshDisplay();
+    const Image shown = backend.window().capture();
+    ASSERT_EQ(shown.width, 640 + 2 * band);
+    size_t match = phases.size();
+    for (size_t i = 0; i < phases.size() && match == phases.size(); ++i) {
+      bool same = true;
+      for (int y = 0; y < 400 && same; ++y) {
+        for (int x = 0; x < 640 && same; ++x) same = shown.at(band + x, band + y) == phases[i].at(x, y);
+      }
+      if (same) match = i;
+    }
+    ASSERT_LT(match, phases.size()) << "the window shows no whole frame at any pair of phases";
+    seen[match] = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(seen, std::vector<bool>(phases.size(), true)) << "some pair of phases was never shown";
   opened.reset();
   fs::remove(audioFile);
 }
