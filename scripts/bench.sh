@@ -5,7 +5,7 @@
 #   scripts/bench.sh [--runs N] [--before COMMIT] [--no-window] [--profile]
 #
 #   --runs N      repetitions of each measurement (default 5); medians are quoted
-#   --before C    also build commit C (Release, in a temporary folder) and measure its headless
+#   --before C    also build commit C (Release, in build/bench-C) and measure its headless
 #                 program and benchmarks beside this tree's, figure by figure in the same run
 #   --no-window   skip the window figures (they need Xvfb, xdotool, imagemagick, python3-xlib)
 #   --profile     also run one headless game under callgrind and list where the instructions go
@@ -117,12 +117,16 @@ rel() { echo "${1#"$root"/}"; }
 builds=("$build")
 labels=("")
 if [[ -n "$before" ]]; then
-  echo "== building $before (Release) in $work/before"
-  mkdir -p "$work/before/src"
-  git -C "$root" archive "$before" | tar -x -C "$work/before/src"
-  cmake -S "$work/before/src" -B "$work/before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$work/before/build" --target zelto-race game_bench | tail -1
-  builds+=("$work/before/build")
+  # Its own tree under build/, kept for the next run like this tree's.
+  other=$root/build/bench-$before
+  echo "== building $before (Release) in $other"
+  if [[ ! -d "$other/src" ]]; then
+    mkdir -p "$other/src"
+    git -C "$root" archive "$before" | tar -x -C "$other/src"
+  fi
+  cmake -S "$other/src" -B "$other/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$other/build" --target zelto-race game_bench sdl_audio_test | tail -1
+  builds+=("$other/build")
   labels+=(" [before: $before]")
 fi
 
@@ -223,24 +227,31 @@ print(f"{statistics.median(v):.{d}f}\t{min(v):.{d}f}..{max(v):.{d}f}")' "$@"; }
     IFS=$'\t' read -r m s < <(stats 1 0 "${peaks[@]}")
     row "peak resident memory, window in the menu (KiB, VmHWM)" "$m" "$s" \
       "VmHWM from /proc/PID/status after 11 s in the menu"
+    stop_all  # which also removes $work: the figures below need it again
+    mkdir -p "$work"
+    trap 'rm -rf "$work"' EXIT
+    echo "== the window at each screen where it waits ($runs runs of each build, run by run)"
+    "$root/scripts/window_figures.sh" --runs "$runs" "${builds[@]/%//zelto-race}" | sed -n '/^| screen/,$p'
   fi
 fi
 
 echo "== audio latency through SDL's disk driver ($runs runs)"
-latencies=()
-for i in $(seq "$runs"); do
-  # "tone call to its first sample: rendered after A ms behind B ms of queued sound, then a device buffer of C ms"
-  line=$("$build/sdl_audio_test" --gtest_filter='SdlAudioDevice.*' 2>/dev/null | grep 'tone call' || true)
-  [[ -n "$line" ]] || { echo "  run $i: no latency reported" >&2; continue; }
-  latencies+=("$(echo "$line" | awk '{print $9 + $12 + $(NF-1)}')")
-done
-if ((${#latencies[@]})); then
-  IFS=$'\t' read -r m s < <("$python" -c 'import statistics, sys
+for i in "${!builds[@]}"; do
+  latencies=()
+  for _ in $(seq "$runs"); do
+    # "tone call to its first sample: rendered after A ms behind B ms of queued sound, then a device buffer of C ms"
+    line=$("${builds[$i]}/sdl_audio_test" --gtest_filter='SdlAudioDevice.*' 2>/dev/null | grep 'tone call' || true)
+    [[ -n "$line" ]] || { echo "  no latency reported" >&2; continue; }
+    latencies+=("$(echo "$line" | awk '{print $9 + $12 + $(NF-1)}')")
+  done
+  if ((${#latencies[@]})); then
+    IFS=$'\t' read -r m s < <("$python" -c 'import statistics, sys
 v = [float(x) for x in sys.argv[1:]]
 print(f"{statistics.median(v):.1f}\t{min(v):.1f}..{max(v):.1f}")' "${latencies[@]}")
-  row "audio latency: Sound::tone call to its first sample heard (ms)" "$m" "$s" \
-    "$(rel "$build")/sdl_audio_test --gtest_filter='SdlAudioDevice.*'"
-fi
+    row "audio latency: Sound::tone call to its first sample heard (ms)${labels[$i]}" "$m" "$s" \
+      "sdl_audio_test --gtest_filter='SdlAudioDevice.*'"
+  fi
+done
 
 if ((profile)); then
   echo "== profile: one headless game of ten races under callgrind (instructions, self and inclusive)"

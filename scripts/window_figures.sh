@@ -71,7 +71,7 @@ wakeups() {
 results=$work/results
 : >"$results"
 # record PROGRAM_INDEX FIGURE VALUE
-record() { echo "$1 $2 $3" >>"$results"; echo "  ${programs[$1]##*/build/}: $2 $3"; }
+record() { echo "$1 $2 $3" >>"$results"; echo "  ${programs[$1]#"$root"/}: $2 $3"; }
 
 for run in $(seq "$runs"); do
   for index in "${!programs[@]}"; do
@@ -130,7 +130,7 @@ for run in $(seq "$runs"); do
 done
 
 echo
-echo "| screen | $(for p in "${programs[@]}"; do printf '%s median (min..max) | ' "${p##*/build/}"; done)"
+echo "| screen | $(for p in "${programs[@]}"; do printf '%s median (min..max) | ' "${p#"$root"/}"; done)"
 for figure in title menu menu-wakeups line-input race final-table; do
   line="| $figure |"
   for index in "${!programs[@]}"; do
