@@ -5,7 +5,7 @@
 // - CPU of the whole Chromium process tree over 10 s idle at the main menu and at a line input,
 //   with its share by process kind, and the same for BEFORE_BUILD_DIR's page in the same runs;
 // - a headless game of ten races, WebAssembly under node against the native program, per game
-//   with the process start taken out (20 games in one run against one).
+//   with the process start taken out (100 and 1000 games in one run against one).
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -182,16 +182,20 @@ for (const desynchronized of [false, true]) {
 }
 server.close();
 
-// --- Headless games: one and a hundred in a run, so that the process start cancels out; CPU
-// time of the child (user + system), which a busy machine disturbs less than wall time.
+// --- Headless games: one, a hundred and a thousand in a run, so that the process start cancels
+// out; CPU time of the child (user + system), which a busy machine disturbs less than wall time.
+// The clock of that CPU time ticks every 10 ms, and V8 compiles the hot functions of the wasm
+// again, optimised, while the first games run: the thousand games give the steady cost a game.
 const oneGame = fs.readFileSync(path.join(sourceDir, 'bench/scripts/ten_races.zr'), 'utf8');
 const lines = oneGame.split('\n');
 const last = lines.map((l) => l.trim()).lastIndexOf('key esc');
 const body = lines.slice(0, last).join('\n');
-const GAMES = 100;
-const many = Array.from({ length: GAMES }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
+const gameCounts = [100, 1000];
+function games(count) {
+  return Array.from({ length: count }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
+}
 fs.writeFileSync(path.join(work, 'one.zr'), oneGame);
-fs.writeFileSync(path.join(work, 'many.zr'), many);
+for (const count of gameCounts) fs.writeFileSync(path.join(work, `games${count}.zr`), games(count));
 function childrenCpuMs() {
   const stat = fs.readFileSync('/proc/self/stat', 'utf8');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -203,17 +207,22 @@ function cpuMs(command, args) {
   if (result.status !== 0) throw new Error(`${command} ${args.join(' ')}: status ${result.status}`);
   return childrenCpuMs() - before;
 }
-const perGame = { native: [], wasm: [] };
 const wasmProgram = path.join(buildDir, 'node', 'zelto-race-node.js');
+const perGame = {};
+for (const count of gameCounts) perGame[count] = { native: [], wasm: [] };
 for (let run = 0; run < runs; ++run) {
   for (const [kind, command, prefix] of [['native', nativeProgram, []], ['wasm', 'node', [wasmProgram]]]) {
     const one = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, 'one.zr')]);
-    const hundred = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, 'many.zr')]);
-    perGame[kind].push((hundred - one) / (GAMES - 1));
+    for (const count of gameCounts) {
+      const all = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, `games${count}.zr`)]);
+      perGame[count][kind].push((all - one) / (count - 1));
+    }
   }
 }
-report('headless game of ten races, native', perGame.native, 'ms CPU', 2, `${GAMES} games in a run less 1, / ${GAMES - 1}`);
-report('headless game of ten races, WebAssembly under node', perGame.wasm, 'ms CPU', 2, 'same, node build/web/node/zelto-race-node.js');
-const ratios = perGame.wasm.map((w, i) => w / perGame.native[i]);
-report('WebAssembly / native, per game', ratios, 'times', 2, 'run by run');
+for (const count of gameCounts) {
+  const { native, wasm } = perGame[count];
+  report(`headless game of ten races, native, ${count} games`, native, 'ms CPU', 2, `${count} games in a run less 1, / ${count - 1}`);
+  report(`headless game of ten races, WebAssembly under node, ${count} games`, wasm, 'ms CPU', 2, 'same, node build/web/node/zelto-race-node.js');
+  report(`WebAssembly / native, per game over ${count} games`, wasm.map((w, i) => w / native[i]), 'times', 2, 'run by run');
+}
 fs.rmSync(work, { recursive: true, force: true });
