@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/headless/dumps.h"
+#include "platform/headless/screen_search.h"
 #include "platform/headless/script.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/shared/png/png_writer.h"
@@ -135,18 +135,8 @@ struct HeadlessPlatform::Impl {
   bool soundWanted() const { return next < soundCommandsEnd; }
   size_t soundCommandsEnd = 0;  // one past the last `sound` command
 
-  // Searches the rows in code-page-437 codes, with 0 as a blank like the screen dump shows it.
-  bool screenContains(const std::string& needle) const {
-    const Frame& f = shown();
-    const size_t width = static_cast<size_t>(std::clamp(f.width, 0, kMaxColumns));
-    char row[kMaxColumns];
-    const TextCell* cell = f.cells.data();
-    for (int r = 0; r < kRows; ++r, cell += kMaxColumns) {
-      for (size_t c = 0; c < width; ++c) row[c] = static_cast<char>(cell[c].character == 0 ? 32 : cell[c].character);
-      if (std::string_view(row, width).find(needle) != std::string_view::npos) return true;
-    }
-    return false;
-  }
+  bool screenContains(const std::string& needle) { return search.contains(shown(), needle); }
+  ScreenSearch search;
 
   bool untilFound(const Command& command) {
     if (untilSearched == next && untilSearchedAt == presents) return false;
