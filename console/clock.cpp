@@ -26,13 +26,15 @@ float timerAt(int64_t clockMicros) {
   return static_cast<float>(static_cast<double>(hundredthsAt(clockMicros)) / kHundredthsPerSecond);
 }
 
-// Seconds from the timer reading `start` to the one at `clockMicros`, across midnight.
-double secondsSince(double start, int64_t clockMicros) {
-  const double now = timerAt(clockMicros);
+// Seconds from the timer reading `start` to `now`, across midnight.
+double secondsBetween(double start, double now) {
   double elapsed = now - start;
   if (now < start) elapsed += 86400.0;  // midnight passed
   return elapsed;
 }
+
+// Seconds from the timer reading `start` to the one at `clockMicros`, across midnight.
+double secondsSince(double start, int64_t clockMicros) { return secondsBetween(start, timerAt(clockMicros)); }
 
 int64_t dayOf(int64_t clockMicros) {
   return clockMicros / kMicrosPerDay - (clockMicros % kMicrosPerDay < 0 ? 1 : 0);
@@ -43,6 +45,28 @@ int64_t tickAt(int64_t microsOfDay) { return microsOfDay * kOscillatorHz / (kPer
 int64_t tickStart(int64_t tick) {
   return (tick * kPeriodsPerTick * 1000000 + kOscillatorHz - 1) / kOscillatorHz;
 }
+
+// The timer's reading, kept with the clock times of its tick: a wait reads the timer on every
+// pass, and the reading changes only about 18 times a second (its divisions are no multiplication
+// in WebAssembly, which has no 64-bit multiply-high).
+class TimerReadings {
+ public:
+  float at(int64_t clockMicros) {
+    if (clockMicros < from_ || clockMicros >= to_) {
+      const int64_t dayStart = dayOf(clockMicros) * kMicrosPerDay;
+      const int64_t tick = tickAt(clockMicros - dayStart);
+      from_ = dayStart + tickStart(tick);
+      to_ = dayStart + std::min(tickStart(tick + 1), kMicrosPerDay);
+      value_ = timerAt(clockMicros);
+    }
+    return value_;
+  }
+
+ private:
+  int64_t from_ = 0;
+  int64_t to_ = 0;  // none kept yet
+  float value_ = 0;
+};
 
 // The first clock time at or after `fromMicros` whose timer reading is `seconds` past `start`
 // (the time grows with the clock from there on, across midnight too).
@@ -89,14 +113,15 @@ std::string Console::timeOfDay() {
 }
 
 void Console::waitSeconds(double seconds) {
+  TimerReadings timer;
   int64_t reading = host_.now();
-  const double start = timerAt(reading);
+  const double start = timer.at(reading);
   int64_t end = endOfWait(start, seconds, reading);
   for (;;) {
     host_.serviceBreak();
     host_.pump();
     reading = host_.now();
-    if (secondsSince(start, reading) >= seconds) break;
+    if (secondsBetween(start, timer.at(reading)) >= seconds) break;
     if (end <= reading) end = endOfWait(start, seconds, reading);
     host_.idle({end, true});
   }

@@ -150,6 +150,46 @@ TEST(ConsoleClock, AWaitHandsThePlatformTheFirstMomentItsLengthHasPassed) {
   }
 }
 
+// A wait ends at the first of its readings after the start at which the timer is its length
+// past the starting reading, whatever the steps between the readings: within one tick, across a
+// tick, over many ticks, at midnight.
+TEST(ConsoleClock, AWaitEndsAtItsFirstReadingPastItsLength) {
+  struct Readings : testing_support::TestPlatform {
+    using TestPlatform::TestPlatform;
+    int64_t clockMicros() override { return readings.emplace_back(TestPlatform::clockMicros()); }
+    std::vector<int64_t> readings;
+  };
+  auto readingAt = [](int64_t micros) { return static_cast<double>(Clock(micros).console.timer()); };
+  uint32_t random = 12345;
+  for (const int64_t start : {at(12, 0, 0), at(23, 59, 59.9), at(23, 59, 57.3), kMicrosPerDay - 1, at(0, 0, 0.0),
+                              at(6, 30, 0.027), kMicrosPerDay + at(1, 0, 0)}) {
+    for (const double seconds : {0.01, 0.1, 0.4, 2.5}) {
+      for (const int64_t largestStep : {1, 3'000, 54'925, 140'000}) {
+        SCOPED_TRACE(::testing::Message() << start << " + " << seconds << " steps to " << largestStep);
+        Readings platform(start);
+        platform.setClockJumps(false);
+        platform.onPoll = [&] {
+          random = random * 1103515245u + 12345u;
+          platform.advance(static_cast<int64_t>(random >> 8) % largestStep);
+        };
+        console::Host host{platform};
+        console::Console console{host};
+        console.waitSeconds(seconds);
+        const std::vector<int64_t>& r = platform.readings;
+        ASSERT_GE(r.size(), 3u);
+        const double from = readingAt(r.front());
+        auto done = [&](int64_t micros) {
+          const double now = readingAt(micros);
+          return now - from + (now < from ? 86400.0 : 0.0) >= seconds;
+        };
+        // After the start, each pass reads the clock twice (for the sound, then for the wait).
+        EXPECT_TRUE(done(r.back()));
+        for (size_t i = 2; i + 1 < r.size(); i += 2) ASSERT_FALSE(done(r[i])) << "reading " << i << " of " << r.size();
+      }
+    }
+  }
+}
+
 TEST(ConsoleClock, AWaitStartedAtTheLastReadingOfTheDayHasEndedHalfASecondLater) {
   Clock clock(at(23, 59, 59.99));
   const float first = clock.console.timer();
