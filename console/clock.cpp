@@ -14,17 +14,20 @@ constexpr int64_t kOscillatorHz = 1193182;
 constexpr int64_t kPeriodsPerTick = 65536;
 constexpr int64_t kHundredthsPerSecond = 100;
 
+int64_t hundredthsOfTick(int64_t tick) { return tick * kPeriodsPerTick * kHundredthsPerSecond / kOscillatorHz; }
+
 int64_t hundredthsAt(int64_t clockMicros) {
   int64_t micros = clockMicros % kMicrosPerDay;
   if (micros < 0) micros += kMicrosPerDay;
-  const int64_t ticks = micros * kOscillatorHz / (kPeriodsPerTick * 1000000);
-  return ticks * kPeriodsPerTick * kHundredthsPerSecond / kOscillatorHz;
+  return hundredthsOfTick(micros * kOscillatorHz / (kPeriodsPerTick * 1000000));
 }
 
-float timerAt(int64_t clockMicros) {
+float timerOfHundredths(int64_t hundredths) {
   // One rounding to single, of the whole value: a sum of singles can miss it by a unit.
-  return static_cast<float>(static_cast<double>(hundredthsAt(clockMicros)) / kHundredthsPerSecond);
+  return static_cast<float>(static_cast<double>(hundredths) / kHundredthsPerSecond);
 }
+
+float timerAt(int64_t clockMicros) { return timerOfHundredths(hundredthsAt(clockMicros)); }
 
 // Seconds from the timer reading `start` to `now`, across midnight.
 double secondsBetween(double start, double now) {
@@ -73,10 +76,12 @@ class TimerReadings {
 int64_t endOfWait(double start, double seconds, int64_t fromMicros) {
   int64_t low = fromMicros;
   int64_t high = fromMicros + static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) * 1e6)) + 200'000;
-  if (secondsSince(start, low) >= seconds) return low;
-  if (secondsSince(start, high) < seconds) return high;  // look again then
+  const float atLow = timerAt(low);
+  if (secondsBetween(start, atLow) >= seconds) return low;
+  const float atHigh = timerAt(high);
+  if (secondsBetween(start, atHigh) < seconds) return high;  // look again then
   const int64_t day = dayOf(low);
-  if (dayOf(high) == day && !(timerAt(low) < start && timerAt(high) >= start)) {
+  if (dayOf(high) == day && !(atLow < start && atHigh >= start)) {
     // Within one day, and with the reading on one side of `start` all along, the time waited grows
     // with the clock and changes only when the timer ticks: the search goes over the ticks.
     const int64_t dayStart = day * kMicrosPerDay;
@@ -84,7 +89,8 @@ int64_t endOfWait(double start, double seconds, int64_t fromMicros) {
     int64_t highTick = tickAt(high - dayStart);
     while (highTick - lowTick > 1) {
       const int64_t middle = lowTick + (highTick - lowTick) / 2;
-      (secondsSince(start, dayStart + tickStart(middle)) >= seconds ? highTick : lowTick) = middle;
+      // The reading at the tick's first microsecond is the tick's.
+      (secondsBetween(start, timerOfHundredths(hundredthsOfTick(middle))) >= seconds ? highTick : lowTick) = middle;
     }
     return dayStart + tickStart(highTick);
   }
