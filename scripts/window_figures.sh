@@ -91,15 +91,7 @@ for run in $(seq "$runs"); do
     screen_matches "$work/ref/players.png" >/dev/null || exit 1
     sleep 1
     record "$index" line-input "$(cpu_share 10)"
-    press 1 Return
-    sleep 0.3
-    type_text "Lùca"
-    press Return
-    screen_matches "$work/ref/horse.png" >/dev/null || exit 1
-    press 3 Return
-    sleep 0.3
-    type_text "100"
-    press Return
+    type_player_and_stake 100 >/dev/null || exit 1
     screen_matches "$work/ref/start.png" >/dev/null || exit 1
     press space
     sleep 5
@@ -113,15 +105,7 @@ for run in $(seq "$runs"); do
     screen_matches "$work/ref/menu.png" >/dev/null || exit 1
     press 2
     screen_matches "$work/ref/players.png" >/dev/null || exit 1
-    press 1 Return
-    sleep 0.3
-    type_text "Lùca"
-    press Return
-    screen_matches "$work/ref/horse.png" >/dev/null || exit 1
-    press 3 Return
-    sleep 0.3
-    type_text "0"
-    press Return
+    type_player_and_stake 0 >/dev/null || exit 1
     screen_matches "$work/ref/final.png" >/dev/null || exit 1
     record "$index" final-table "$(cpu_share 5)"
     [[ -n "${ZR_FIGURES_SHOTS:-}" ]] && import -window "$wid" "$ZR_FIGURES_SHOTS/final-$run-$index.png"

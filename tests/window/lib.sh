@@ -205,12 +205,10 @@ SCRIPT
   "$program" --headless --script "$work/ref/game.script" >/dev/null
 }
 
-# type_to_start: from the main menu, the same game typed into the window, each screen compared
-# with its reference; status 1 when one does not show.
-type_to_start() {
+# type_player_and_stake STAKE: at the players' prompt, one player "Lùca" who stakes STAKE on
+# horse 3, typed into the window; status 1 when the horse list does not show.
+type_player_and_stake() {
   local status=0
-  press 2
-  screen_matches "$work/ref/players.png" || status=1
   press 1 Return
   sleep 0.3
   type_text "Lùca"
@@ -218,8 +216,18 @@ type_to_start() {
   screen_matches "$work/ref/horse.png" || status=1
   press 3 Return
   sleep 0.3
-  type_text "100"
+  type_text "$1"
   press Return
+  return "$status"
+}
+
+# type_to_start: from the main menu, the same game typed into the window, each screen compared
+# with its reference; status 1 when one does not show.
+type_to_start() {
+  local status=0
+  press 2
+  screen_matches "$work/ref/players.png" || status=1
+  type_player_and_stake 100 || status=1
   screen_matches "$work/ref/start.png" || status=1
   return "$status"
 }
