@@ -20,7 +20,11 @@ std::string programDirectory() {
   return directory.substr(0, directory.rfind('/'));
 }
 
-}  // namespace
+struct ProgramModule {
+  void* handle = nullptr;
+  bool otherBuild = false;  // a file of that name was there, from another build of the program
+  std::string why;          // without a handle: why the part does not load, or where it was looked for
+};
 
 ProgramModule openProgramModule(const char* fileName) {
   std::vector<std::string> candidates;
@@ -47,11 +51,23 @@ ProgramModule openProgramModule(const char* fileName) {
     dlclose(module.handle);
     module.handle = nullptr;
     module.otherBuild = true;
-    module.why = std::string(fileName) + " of another build";
     return module;
   }
-  module.why.clear();
   return module;
+}
+
+}  // namespace
+
+void* openProgramEntry(const char* fileName, const char* entry, const char* partName, std::string& why) {
+  const ProgramModule module = openProgramModule(fileName);
+  void* function = module.handle ? dlsym(module.handle, entry) : nullptr;
+  if (function) return function;
+  if (!module.handle && !module.otherBuild) {
+    why = std::string("the ") + partName + " part is missing (" + module.why + ")";
+  } else {
+    why = std::string("the ") + partName + " part does not belong to this program (" + fileName + " of another build)";
+  }
+  return nullptr;
 }
 
 }  // namespace platform::shared

@@ -5,15 +5,12 @@
 
 namespace platform::shared {
 
-struct ProgramModule {
-  void* handle = nullptr;   // for dlsym; it stays loaded to the end of the process
-  bool otherBuild = false;  // a file of that name was there, from another build of the program
-  std::string why;          // without a handle: why the part does not load, or where it was looked for
-};
-
 // Loads the part `fileName` (zelto-race-window.so): beside the program first (a build tree), then
 // where the install rules put it, seen from the program's place and as installed. A part must come
-// from the same build as the program: it says which with zelto_race_module_build().
-ProgramModule openProgramModule(const char* fileName);
+// from the same build as the program: it says which with zelto_race_module_build(). Returns the
+// part's function `entry`, which stays loaded to the end of the process; or nullptr, with `why`
+// set to "the PART part is missing (...)" or "the PART part does not belong to this program (...)",
+// PART being `partName`.
+void* openProgramEntry(const char* fileName, const char* entry, const char* partName, std::string& why);
 
 }  // namespace platform::shared

@@ -1,8 +1,6 @@
 // libpng's encoder, from the program's PNG part zelto-race-png.so (module/png_encode_libpng.cpp):
 // loaded at the first PNG the program writes, so that a run that writes none loads neither libpng
 // nor zlib.
-#include <dlfcn.h>
-
 #include <array>
 #include <cstddef>
 
@@ -22,16 +20,10 @@ struct PngPart {
 
 const PngPart& pngPart() {
   static const PngPart part = [] {
-    constexpr const char* kModuleName = "zelto-race-png.so";
-    const platform::shared::ProgramModule module = platform::shared::openProgramModule(kModuleName);
     PngPart loaded;
-    if (module.handle) loaded.encode = reinterpret_cast<Encode>(dlsym(module.handle, "zelto_race_encode_png"));
-    if (!loaded.encode && !module.handle && !module.otherBuild) {
-      loaded.why = "the PNG part is missing (" + module.why + "); reinstall the game";
-    } else if (!loaded.encode) {
-      loaded.why = std::string("the PNG part does not belong to this program (") + kModuleName +
-                   " of another build); reinstall the game";
-    }
+    loaded.encode = reinterpret_cast<Encode>(
+        platform::shared::openProgramEntry("zelto-race-png.so", "zelto_race_encode_png", "PNG", loaded.why));
+    if (!loaded.encode) loaded.why += "; reinstall the game";
     return loaded;
   }();
   return part;
