@@ -4,8 +4,8 @@
 // - Pause holds the game until the next key; Alt+Enter switches full screen on and off and Alt+S
 //   saves the picture, neither reaching the game;
 // - the title, menu and instructions canvases equal the headless `png` of the same screens;
-// - a whole game typed through the page: two players with accented names, a refused answer, a
-//   race, 0 at a stake prompt, the final table, back to the menu;
+// - a whole game typed through the page: two players with accented names (one of them composed
+//   from a dead key), a refused answer, a race, 0 at a stake prompt, the final table, back to the menu;
 // - during the race the worklet receives the hoof beats: 500 and 200 Hz, 11 units each, back to back;
 // - while the page is hidden the game's clock stands still, and goes on once it is shown;
 // - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
@@ -107,6 +107,20 @@ async function typeLine(page, text) {
   await page.keyboard.press('Enter');
 }
 
+// A dead key and the letter after it, as the browser gets them from the system's input method:
+// the dead key goes down as a key of the composition (229), its mark is composed, then the
+// letter commits the composed character.
+async function typeComposed(page, mark, letter, composed) {
+  const session = await page.createCDPSession();
+  await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Dead', code: 'BracketLeft', windowsVirtualKeyCode: 229 });
+  await session.send('Input.imeSetComposition', { text: mark, selectionStart: 1, selectionEnd: 1 });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'BracketLeft', windowsVirtualKeyCode: 229 });
+  await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: letter, code: `Key${letter.toUpperCase()}`, windowsVirtualKeyCode: 229 });
+  await session.send('Input.insertText', { text: composed });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: letter, code: `Key${letter.toUpperCase()}`, windowsVirtualKeyCode: 229 });
+  await session.detach();
+}
+
 try {
   // --- The site, from the local server.
   const page = await openPage([`${origin}/`, 'blob:', 'data:']);
@@ -182,18 +196,21 @@ try {
   await until(page, 'GIOC.  1');
   await typeLine(page, 'Lùca');
   await until(page, 'GIOC.  2');
-  await typeLine(page, 'Zoë');
+  // The second name's ê comes from a dead key (^ then e), composed.
+  await page.keyboard.type('Zo', { delay: 20 });
+  await typeComposed(page, '^', 'e', 'ê');
+  await page.keyboard.press('Enter');
   await until(page, 'Lùca,su che cavallo');
   await typeLine(page, '7');  // no such horse: refused and asked again
   await sleep(600);
-  check((await screen(page)).includes('Lùca,su che cavallo') && !(await screen(page)).includes('Zoë,su che cavallo'),
+  check((await screen(page)).includes('Lùca,su che cavallo') && !(await screen(page)).includes('Zoê,su che cavallo'),
     'horse 7 is refused and asked again');
   await typeLine(page, '1');
-  await until(page, 'Zoë,su che cavallo');
+  await until(page, 'Zoê,su che cavallo');
   await typeLine(page, '3');
   await until(page, 'Lùca,quanto punti');
   await typeLine(page, '100');
-  await until(page, 'Zoë,quanto punti');
+  await until(page, 'Zoê,quanto punti');
   await typeLine(page, '50');
   await until(page, 'per farli partire');
   await page.evaluate(() => window.zeltoRace.record(true));
@@ -207,7 +224,7 @@ try {
   await until(page, 'LISTA CAVALLI', 60);
   await until(page, 'Lùca,su che cavallo', 60);
   await typeLine(page, '2');
-  await until(page, 'Zoë,su che cavallo');
+  await until(page, 'Zoê,su che cavallo');
   await typeLine(page, '4');
   await until(page, 'Lùca,quanto punti');
   await typeLine(page, '0');
