@@ -1,8 +1,9 @@
 // The browser page in Debian's Chromium, headless, driven by puppeteer-core:
 //   node browser_test.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR
 // - no console error and no request to another origin, on every page;
-// - Pause holds the game until the next key; Alt+Enter switches full screen on and off and Alt+S
-//   saves the picture, neither reaching the game;
+// - Pause holds the game until the next key; Alt+Enter switches full screen on and off (the
+//   keyboard locked for the page in full screen) and Alt+S saves the picture, neither reaching
+//   the game;
 // - the title, menu and instructions canvases equal the headless `png` of the same screens;
 // - a whole game typed through the page: two players with accented names (one of them composed
 //   from a dead key), a refused answer, a race, 0 at a stake prompt, the final table, back to the menu;
@@ -150,10 +151,23 @@ try {
     await sleep(400);
     return page.evaluate(() => document.fullscreenElement !== null);
   };
+  // In full screen the page asks for the keyboard lock (so that Esc, Ctrl+W and the like reach
+  // the game); the browser's answer is kept.
+  await page.evaluate(() => {
+    const keyboard = navigator.keyboard;
+    const lock = keyboard.lock.bind(keyboard);
+    window.keyboardLocks = [];
+    keyboard.lock = (...keys) => lock(...keys).then(
+      () => { window.keyboardLocks.push(document.fullscreenElement !== null ? 'locked in full screen' : 'locked'); },
+      (error) => { window.keyboardLocks.push(`refused: ${error.name}`); throw error; });
+  });
   const into = await altEnter();
   const outOf = !(await altEnter());
   check(into && outOf && (await screen(page)).includes('Premi un tasto per iniziare.'),
     'Alt+Enter switches full screen on and off, and the game does not see it');
+  const locks = await page.evaluate(() => window.keyboardLocks);
+  check(locks.length === 1 && locks[0] === 'locked in full screen',
+    `the browser locks the keyboard for the page in full screen (${JSON.stringify(locks)})`);
   await page.keyboard.press('Space');
   await until(page, 'per le istruzioni');
   await canvasMatches(page, 'menu');
