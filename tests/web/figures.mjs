@@ -2,11 +2,13 @@
 //   node figures.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR RUNS [BEFORE_BUILD_DIR]
 // - wasm + JavaScript gzip-compressed (gzip -9), and the whole site;
 // - the first frame after navigation, in a fresh headless Chromium each run;
-// - CPU of the whole Chromium process tree over 10 s idle at the main menu and at a line input,
-//   with its share by process kind, and the same for BEFORE_BUILD_DIR's page in the same runs;
+// - CPU of the whole Chromium process tree idle at the main menu and at a line input (three 10 s
+//   windows each), with its share by process kind, and the same for BEFORE_BUILD_DIR's page in
+//   the same runs;
 // - a headless game of ten races, WebAssembly under node against the native program, per game
-//   with the process start taken out (100 and 1000 games in one run against one).
-import { execFileSync, spawnSync } from 'node:child_process';
+//   with the process start taken out: over the first hundred games of a run (while V8 still
+//   compiles the hot functions optimised) and over the next nine hundred (the steady cost).
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -118,14 +120,24 @@ for (let run = 0; run < runs; ++run) {
     await until(page, 'Premi un tasto per iniziare.');
     await page.keyboard.press('Space');  // the audio starts with the first key
     await until(page, 'per le istruzioni');
+    // Three windows of 10 s: once in the first minute of waiting the browser compiles the game's
+    // hot functions optimised, and once, 30 s after its start, it runs tasks of its own and a
+    // garbage collection; each falls into one window. The median window is the steady cost, the
+    // three together what the first 30 s cost.
     const measure = async () => {
       await sleep(3000);  // the audio context is suspended after a second of silence
-      const before = treeCpu(browser.process().pid);
-      await sleep(10000);
-      const after = treeCpu(browser.process().pid);
-      const share = {};
-      for (const k of ['all', ...KINDS]) share[k] = (100 * ((after[k] || 0) - (before[k] || 0))) / 10;
-      return share;
+      const windows = [];
+      let before = treeCpu(browser.process().pid);
+      for (let w = 0; w < 3; ++w) {
+        await sleep(10000);
+        const after = treeCpu(browser.process().pid);
+        const share = {};
+        for (const k of ['all', ...KINDS]) share[k] = (100 * ((after[k] || 0) - (before[k] || 0))) / 10;
+        windows.push(share);
+        before = after;
+      }
+      const middle = [...windows].sort((a, b) => a.all - b.all)[1];
+      return { ...middle, whole: windows.reduce((sum, share) => sum + share.all, 0) / windows.length };
     };
     idle.get(label).menu.push(await measure());
     await page.keyboard.press('2');
@@ -138,8 +150,10 @@ for (const [label] of pages) {
   for (const [where, name] of [['menu', 'idle at the main menu'], ['input', 'at a line input (cursor blinking)']]) {
     const shares = idle.get(label)[where];
     const byKind = KINDS.map((k) => `${k} ${median(shares.map((s) => s[k])).toFixed(1)}`).join(', ');
-    report(`${label}CPU of the Chromium process tree, ${name}`, shares.map((s) => s.all), '% of a core', 2,
-      `utime+stime of the tree from /proc, 10 s; medians by process: ${byKind}`);
+    report(`${label}CPU of the Chromium process tree, ${name}, steady`, shares.map((s) => s.all), '% of a core', 2,
+      `utime+stime of the tree from /proc, the median of three 10 s windows; medians by process: ${byKind}`);
+    report(`${label}the same over the whole 30 s`, shares.map((s) => s.whole), '% of a core', 2,
+      "the three windows' mean, one-time work included: the optimising compile, the browser's own tasks 30 s after its start");
   }
 }
 if (beforeServer) beforeServer.close();
@@ -185,17 +199,17 @@ server.close();
 // --- Headless games: one, a hundred and a thousand in a run, so that the process start cancels
 // out; CPU time of the child (user + system), which a busy machine disturbs less than wall time.
 // The clock of that CPU time ticks every 10 ms, and V8 compiles the hot functions of the wasm
-// again, optimised, while the first games run: the thousand games give the steady cost a game.
+// again, optimised, while the first games run: games 2 to 100 show that warm-up, games 101 to
+// 1000 the steady cost a game.
 const oneGame = fs.readFileSync(path.join(sourceDir, 'bench/scripts/ten_races.zr'), 'utf8');
 const lines = oneGame.split('\n');
 const last = lines.map((l) => l.trim()).lastIndexOf('key esc');
 const body = lines.slice(0, last).join('\n');
-const gameCounts = [100, 1000];
+const gameCounts = [1, 100, 1000];
 function games(count) {
   return Array.from({ length: count }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
 }
-fs.writeFileSync(path.join(work, 'one.zr'), oneGame);
-for (const count of gameCounts) fs.writeFileSync(path.join(work, `games${count}.zr`), games(count));
+for (const count of gameCounts) fs.writeFileSync(path.join(work, `games${count}.zr`), count === 1 ? oneGame : games(count));
 function childrenCpuMs() {
   const stat = fs.readFileSync('/proc/self/stat', 'utf8');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -208,21 +222,20 @@ function cpuMs(command, args) {
   return childrenCpuMs() - before;
 }
 const wasmProgram = path.join(buildDir, 'node', 'zelto-race-node.js');
-const perGame = {};
-for (const count of gameCounts) perGame[count] = { native: [], wasm: [] };
+const spans = [['games 2 to 100', 1, 100], ['games 101 to 1000', 100, 1000]];
+const perGame = new Map(spans.map(([name]) => [name, { native: [], wasm: [] }]));
 for (let run = 0; run < runs; ++run) {
   for (const [kind, command, prefix] of [['native', nativeProgram, []], ['wasm', 'node', [wasmProgram]]]) {
-    const one = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, 'one.zr')]);
-    for (const count of gameCounts) {
-      const all = cpuMs(command, [...prefix, '--headless', '--script', path.join(work, `games${count}.zr`)]);
-      perGame[count][kind].push((all - one) / (count - 1));
-    }
+    const cpu = new Map(gameCounts.map((count) =>
+      [count, cpuMs(command, [...prefix, '--headless', '--script', path.join(work, `games${count}.zr`)])]));
+    for (const [name, from, to] of spans) perGame.get(name)[kind].push((cpu.get(to) - cpu.get(from)) / (to - from));
   }
 }
-for (const count of gameCounts) {
-  const { native, wasm } = perGame[count];
-  report(`headless game of ten races, native, ${count} games`, native, 'ms CPU', 2, `${count} games in a run less 1, / ${count - 1}`);
-  report(`headless game of ten races, WebAssembly under node, ${count} games`, wasm, 'ms CPU', 2, 'same, node build/web/node/zelto-race-node.js');
-  report(`WebAssembly / native, per game over ${count} games`, wasm.map((w, i) => w / native[i]), 'times', 2, 'run by run');
+for (const [name, from, to] of spans) {
+  const { native, wasm } = perGame.get(name);
+  const how = `runs of ${to} and of ${from} games, the difference / ${to - from}`;
+  report(`headless game of ten races, native, ${name} of a run`, native, 'ms CPU', 2, how);
+  report(`headless game of ten races, WebAssembly under node, ${name} of a run`, wasm, 'ms CPU', 2, `same, node build/web/node/zelto-race-node.js`);
+  report(`WebAssembly / native, ${name}`, wasm.map((w, i) => w / native[i]), 'times', 2, 'run by run');
 }
 fs.rmSync(work, { recursive: true, force: true });
