@@ -139,8 +139,14 @@ add_custom_target(asyncify_only DEPENDS ${ZR_ASYNCIFY_ONLY})
 add_executable(zelto-race $<TARGET_OBJECTS:web_backend>)
 target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# binaryen inlines a function with one caller into it whatever its size, by default: every screen
+# of the game would go into the state machine's one step, a function of 33 KB that is on the stack
+# of every wait, unwound and rewound at each, and that the browser, once it has run often enough,
+# compiles again optimised in one go (100 ms of a core or more, in the first minute at a line
+# input). Only small functions go into their one caller here; the program is smaller for it too.
 target_link_options(zelto-race PRIVATE ${ZR_PAGE_LINK_OPTIONS}
-  -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_ONLY=@${ZR_ASYNCIFY_ONLY} -sASYNCIFY_STACK_SIZE=65536)
+  -sASYNCIFY=1 -sASYNCIFY_IMPORTS=[zr_js_wait] -sASYNCIFY_ONLY=@${ZR_ASYNCIFY_ONLY} -sASYNCIFY_STACK_SIZE=65536
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=200)
 set_property(TARGET zelto-race APPEND PROPERTY LINK_DEPENDS ${ZR_WEB_LIBRARY} ${ZR_ASYNCIFY_ONLY})
 set_property(TARGET zelto-race PROPERTY RULE_LAUNCH_LINK
   "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_link.py")
