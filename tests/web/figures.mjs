@@ -209,7 +209,7 @@ const gameCounts = [1, 100, 1000];
 function games(count) {
   return Array.from({ length: count }, (_, i) => (i === 0 ? body : body.replace('until "Premi un tasto per iniziare."\nkey space\n', ''))).join('\n') + '\nkey esc\n';
 }
-for (const count of gameCounts) fs.writeFileSync(path.join(work, `games${count}.zr`), count === 1 ? oneGame : games(count));
+for (const count of gameCounts) fs.writeFileSync(path.join(work, `games${count}.zr`), games(count));
 function childrenCpuMs() {
   const stat = fs.readFileSync('/proc/self/stat', 'utf8');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
