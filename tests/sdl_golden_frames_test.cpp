@@ -27,6 +27,26 @@ namespace {
 namespace fs = std::filesystem;
 using picture::Image;
 
+// A window test's drivers: SDL's offscreen video, and its disk audio (the dummy driver writes past
+// its buffer) into a file of the test's own, removed when the test ends. Made before the window,
+// so that the window is closed first.
+class OffscreenDrivers {
+ public:
+  explicit OffscreenDrivers(const std::string& test)
+      : audioFile_(testing::TempDir() + "/" + test + "_audio_" + std::to_string(getpid()) + ".raw") {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+  }
+  ~OffscreenDrivers() {
+    std::error_code ignored;
+    fs::remove(audioFile_, ignored);
+  }
+
+ private:
+  std::string audioFile_;
+};
+
 // One screen: wait until a row shows `text`, capture it as `name`, then type `keys`.
 struct Scene {
   std::string name;
@@ -271,11 +291,7 @@ TEST(WindowLayout, PlacementOnDesktops) {
 // The pointer: shown while it moves, hidden after 2 s at rest; in full screen hidden over the
 // picture at once, shown over the border band while it moves there.
 TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // SDL's dummy audio driver writes past its buffer; the disk driver into a file of this test's own.
-  const std::string audioFile = testing::TempDir() + "/window_keys_audio_" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+  const OffscreenDrivers drivers("window_pointer");
   std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, true});
   ASSERT_TRUE(opened);
   platform::sdl::Window& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened).window();
@@ -310,8 +326,6 @@ TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
     window.updatePointer(u + 1000 + kRest);
     EXPECT_FALSE(shown());
   }
-  opened.reset();
-  fs::remove(audioFile);
 }
 
 // At a blink or cursor phase turn the window draws again only the rows that can change: whatever
@@ -319,10 +333,7 @@ TEST(WindowPointer, HiddenAtRestAndOverThePictureInFullScreen) {
 // an older phase beside rows of the new one; and it goes through every pair (they turn within
 // half a second: 10 s is room enough on a busy machine).
 TEST(WindowPhases, APhaseTurnShowsTheWholeFrameAtItsPhases) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const std::string audioFile = testing::TempDir() + "/window_phases_audio_" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+  const OffscreenDrivers drivers("window_phases");
   std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(opened);
   auto& backend = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
@@ -364,19 +375,13 @@ TEST(WindowPhases, APhaseTurnShowsTheWholeFrameAtItsPhases) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(seen, std::vector<bool>(phases.size(), true)) << "some pair of phases was never shown";
-  opened.reset();
-  fs::remove(audioFile);
 }
 
 // The keys around a pause as SDL queues them: Pause, then a key with its text, which resumes and
 // reaches nothing; the keys after it reach the game as usual. Window commands (Alt+S) give the
 // game nothing either, letter included.
 TEST(WindowPause, TheKeyThatResumesReachesNothing) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // SDL's dummy audio driver writes past its buffer; the disk driver into a file of this test's own.
-  const std::string audioFile = testing::TempDir() + "/window_keys_audio_" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+  const OffscreenDrivers drivers("window_pause");
   const std::string pictures = testing::TempDir() + "/window_pause_pictures_" + std::to_string(getpid());
   fs::remove_all(pictures);
   fs::create_directories(pictures);
@@ -403,8 +408,6 @@ TEST(WindowPause, TheKeyThatResumesReachesNothing) {
   EXPECT_EQ(pictureFiles, 1);
   unsetenv("XDG_PICTURES_DIR");
   fs::remove_all(pictures);
-  opened.reset();
-  fs::remove(audioFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenFrames,
