@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 using picture::Image;
 
 // A window test's drivers: SDL's offscreen video, and its disk audio (the dummy driver writes past
-// its buffer) into a file of the test's own, removed when the test ends. Made before the window,
-// so that the window is closed first.
+// its buffer) into a file of the test's own, removed when the test ends (and no longer named to
+// SDL). Made before the window, so that the window is closed first.
 class OffscreenDrivers {
  public:
   explicit OffscreenDrivers(const std::string& test)
@@ -39,6 +39,8 @@ class OffscreenDrivers {
     setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
   }
   ~OffscreenDrivers() {
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
     std::error_code ignored;
     fs::remove(audioFile_, ignored);
   }
@@ -161,7 +163,7 @@ struct Layout {
 
 class GoldenFrames : public testing::TestWithParam<Layout> {
  protected:
-  void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  const OffscreenDrivers drivers_{"window_golden"};
 };
 
 TEST_P(GoldenFrames, GameScreensMatchTheStoredPngs) {
