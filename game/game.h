@@ -73,7 +73,8 @@ class Game {
  private:
   FlowState step(FlowState state);
   // A horse figure in `colour` ("c" and the colour, then the pose), read once and then replayed on
-  // every frame; kept for the last few poses and colours asked for.
+  // every frame; kept for the last few poses and colours asked for. The figure stays valid through
+  // the next call as well.
   const console::TurtleFigure& poseFigure(int colour, const std::string& pose);
 
   console::Console& console_;
@@ -88,6 +89,7 @@ class Game {
   };
   std::array<PreparedPose, 4> poseFigures_{};
   size_t nextPoseFigure_ = 0;  // the entry a new pose replaces
+  size_t lastPoseFigure_ = poseFigures_.size();  // the entry handed out last (none yet)
 };
 
 }  // namespace game

@@ -62,11 +62,17 @@ void Game::drawCourse() {
 }
 
 const console::TurtleFigure& Game::poseFigure(int colour, const std::string& pose) {
-  for (const PreparedPose& prepared : poseFigures_) {
-    if (prepared.colour == colour && prepared.pose == pose) return prepared.figure;
+  for (size_t i = 0; i < poseFigures_.size(); ++i) {
+    if (poseFigures_[i].colour == colour && poseFigures_[i].pose == pose) {
+      lastPoseFigure_ = i;
+      return poseFigures_[i].figure;
+    }
   }
-  PreparedPose& entry = poseFigures_[nextPoseFigure_];
+  // The figure handed out last stays: drawRunners holds two at once.
+  if (nextPoseFigure_ == lastPoseFigure_) nextPoseFigure_ = (nextPoseFigure_ + 1) % poseFigures_.size();
+  lastPoseFigure_ = nextPoseFigure_;
   nextPoseFigure_ = (nextPoseFigure_ + 1) % poseFigures_.size();
+  PreparedPose& entry = poseFigures_[lastPoseFigure_];
   entry = {colour, pose, console::TurtleFigure("c" + std::to_string(colour) + pose)};
   return entry.figure;
 }
