@@ -70,16 +70,6 @@ int64_t startOfDayMicros() {
   return ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec) * 1000000 + sinceSecond.count();
 }
 
-bool hasBlinkingCells(const Frame& frame) {
-  if (frame.mode != ScreenMode::Text) return false;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= frame.width; ++column) {
-      if (frame.cell(row, column).attribute & 0x80) return true;
-    }
-  }
-  return false;
-}
-
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
 
@@ -227,32 +217,21 @@ int64_t WindowPlatform::microsUntilRefresh() const {
 }
 
 void WindowPlatform::showPhaseTurn(bool blink, bool cursor) {
-  // With the display memory as it was shown, a turn of the blink phase changes only the rows of
-  // blinking cells and a turn of the cursor phase only the cursor's row: those alone are composed
-  // and compared.
-  int firstRow = kRows + 1;
-  int lastRow = 0;
-  if (blink != shownBlink_) {
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= frame_->width; ++column) {
-        if (frame_->cell(row, column).attribute & 0x80) {
-          firstRow = std::min(firstRow, row);
-          lastRow = row;
-          break;
-        }
-      }
-    }
-  }
-  if (frame_->cursorVisible && cursor != shownCursor_ && frame_->cursorRow >= 1 && frame_->cursorRow <= kRows) {
-    firstRow = std::min(firstRow, frame_->cursorRow);
-    lastRow = std::max(lastRow, frame_->cursorRow);
-  }
+  // With the display memory as it was shown, only the rows a phase turn changes are composed and
+  // compared.
+  const auto rows = picture::phaseTurnRows(*frame_, blink != shownBlink_, cursor != shownCursor_);
   shownBlink_ = blink;
   shownCursor_ = cursor;
-  if (lastRow < firstRow) return;
-  picture::composeTextRows(*frame_, blink, cursor, firstRow, lastRow, image_);
+  const picture::Rgb border = picture::paletteColour(frame_->border);
+  if (!rows) {
+    picture::compose(*frame_, blink, cursor, image_);
+    window_->show(image_, border);
+    return;
+  }
+  if (rows->last < rows->first) return;
+  picture::composeTextRows(*frame_, blink, cursor, rows->first, rows->last, image_);
   constexpr int kGlyphRows = picture::kImageHeight / kRows;
-  window_->show(image_, picture::paletteColour(frame_->border), (firstRow - 1) * kGlyphRows, lastRow * kGlyphRows);
+  window_->show(image_, border, (rows->first - 1) * kGlyphRows, rows->last * kGlyphRows);
 }
 
 void WindowPlatform::refresh() {
@@ -268,7 +247,7 @@ void WindowPlatform::refresh() {
   const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
   if (frame_ && dirty_) {
     picture::compose(*frame_, blink, cursor, image_);
-    animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
+    animated_ = frame_->cursorVisible || picture::hasBlinkingCells(*frame_);
     shownBlink_ = blink;
     shownCursor_ = cursor;
     window_->show(image_, border);

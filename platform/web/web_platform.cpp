@@ -38,14 +38,6 @@ constexpr double kLeadFrames = 16 * kUnit;
 constexpr double kLeastFrames = 8 * kUnit;
 constexpr double kStartFrames = 4 * kUnit;
 
-bool hasBlinkingCells(const Frame& frame) {
-  if (frame.mode != ScreenMode::Text) return false;
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= frame.width; ++column)
-      if (frame.cell(row, column).attribute & 0x80) return true;
-  return false;
-}
-
 }  // namespace
 
 WebPlatform::WebPlatform(std::deque<KeyEvent>& keys)
@@ -106,33 +98,16 @@ void WebPlatform::refresh() {
   const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
   if (!(dirty_ || turned)) return;
   if (now - lastShowMicros_ < kFrameMicros) return;
-  // With the display memory as it was, only the rows of blinking cells (their phase turned) and
-  // the cursor's row (its phase turned) can change: only those are composed and compared.
+  // With the display memory as it was, only the rows a phase turn changes are composed and compared.
   int firstY = 0, lastY = picture::kImageHeight;
-  if (!dirty_ && frame_->mode == ScreenMode::Text) {
-    int firstRow = kRows + 1, lastRow = 0;
-    if (blink != shownBlink_) {
-      for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= frame_->width; ++column)
-          if (frame_->cell(row, column).attribute & 0x80) {
-            firstRow = std::min(firstRow, row);
-            lastRow = row;
-            break;
-          }
-    }
-    if (frame_->cursorVisible && cursor != shownCursor_) {
-      firstRow = std::min(firstRow, frame_->cursorRow);
-      lastRow = std::max(lastRow, frame_->cursorRow);
-    }
-    firstRow = std::max(firstRow, 1);
-    lastRow = std::min(lastRow, kRows);
-    picture::composeTextRows(*frame_, blink, cursor, firstRow, lastRow, image_);
-    firstY = std::min((firstRow - 1) * kGlyphRows, picture::kImageHeight);
-    lastY = std::max(lastRow * kGlyphRows, firstY);
+  if (const auto rows = dirty_ ? std::nullopt : picture::phaseTurnRows(*frame_, blink != shownBlink_, cursor != shownCursor_)) {
+    if (rows->first <= rows->last) picture::composeTextRows(*frame_, blink, cursor, rows->first, rows->last, image_);
+    firstY = (rows->first - 1) * kGlyphRows;
+    lastY = std::max(rows->last * kGlyphRows, firstY);
   } else {
     picture::compose(*frame_, blink, cursor, image_);
   }
-  animated_ = frame_->cursorVisible || hasBlinkingCells(*frame_);
+  animated_ = frame_->cursorVisible || picture::hasBlinkingCells(*frame_);
   shownBlink_ = blink;
   shownCursor_ = cursor;
   // Only the rows that changed go to the canvas (a blink phase or the cursor changes a few).

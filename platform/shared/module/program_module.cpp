@@ -51,7 +51,6 @@ ProgramModule openProgramModule(const char* fileName) {
     dlclose(module.handle);
     module.handle = nullptr;
     module.otherBuild = true;
-    return module;
   }
   return module;
 }

@@ -3,6 +3,7 @@
 // window shows (text at 8 x 16 glyphs, 40 columns doubled in width, graphics doubled both ways).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/frame.h"
@@ -38,5 +39,18 @@ void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible
 // rows are left as they are. For a display that only needs the rows whose blink or cursor phase turned.
 void composeTextRows(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, int firstRow, int lastRow,
                      Image& image);
+
+// Whether a text screen shows blinking cells, whose phase turns.
+bool hasBlinkingCells(const platform::Frame& frame);
+
+// Text rows `first` to `last` (1-25); none when last < first.
+struct TextRows {
+  int first = 1;
+  int last = 0;
+};
+// The text rows that a turn of the phases can change, the display memory being as last shown:
+// those with blinking cells when the blink phase turned, the cursor's row when the cursor shows
+// and its phase turned. nullopt on the graphics screen, which is composed whole.
+std::optional<TextRows> phaseTurnRows(const platform::Frame& frame, bool blinkTurned, bool cursorTurned);
 
 }  // namespace picture
