@@ -7,8 +7,6 @@
 #include "app/run.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
-#include "platform/record/recording_platform.h"
-#include "platform/record/replay_platform.h"
 
 namespace app {
 
@@ -23,6 +21,11 @@ std::shared_ptr<const platform::headless::Script> parse(const std::string& scrip
   return std::make_shared<const platform::headless::Script>(std::move(*parsed.script));
 }
 
+// The script's `state` command dumps the game's state.
+std::function<void(GameStack&)> dumpsStateOf(platform::headless::HeadlessPlatform& headless) {
+  return [&headless](GameStack& stack) { headless.setStateProvider([&stack] { return stack.game.stateText(); }); };
+}
+
 }  // namespace
 
 int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::ostream& out, std::ostream& err,
@@ -31,33 +34,18 @@ int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::os
   if (!script) return kExitScriptError;
   platform::headless::HeadlessPlatform headless(script, startOfDayMicros, out, err);
   headless.setClockJumps(clockJumps);
-  int status = runGame(headless, [&headless](game::Game& game) {
-    headless.setStateProvider([&game] { return game.stateText(); });
-  });
+  const int status = runGame(headless, {.starting = dumpsStateOf(headless)});
   out.flush();
   return status;
 }
 
-int runHeadlessRecorded(const std::string& scriptText, int64_t startOfDayMicros,
-                        const std::function<void(std::span<const uint8_t>)>& output, std::ostream& out,
-                        std::ostream& err, const volatile std::sig_atomic_t* stop) {
+int runHeadlessRecorded(const std::string& scriptText, int64_t startOfDayMicros, const RecordingOutput& output,
+                        std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stop) {
   auto script = parse(scriptText, err);
   if (!script) return kExitScriptError;
   platform::headless::HeadlessPlatform headless(script, startOfDayMicros, out, err);
-  platform::record::RecordingPlatform recording(headless, output, ZR_VERSION, startOfDayMicros);
-  recording.setStopFlag(stop);
-  int status = kExitInternal;
-  try {
-    status = runGame(
-        recording, [&headless](game::Game& game) { headless.setStateProvider([&game] { return game.stateText(); }); },
-        [&recording](game::Game& game, int ended) {
-          recording.finish(ended, game.stateText());
-          return ended;
-        });
-  } catch (...) {
-    recording.finish(kExitInternal, "");
-    throw;
-  }
+  const int status = runRecorded(headless, {.output = output, .startClockMicros = startOfDayMicros, .stop = stop},
+                                 {.starting = dumpsStateOf(headless)});
   out.flush();
   return status;
 }
@@ -74,17 +62,16 @@ int runHeadlessReplay(const std::string& scriptText, platform::record::Recording
     }
   }
   platform::headless::HeadlessPlatform headless(script, recording.startClockMicros, out, err);
-  platform::record::ReplayPlatform replay(headless, std::move(recording), name, [&err](const std::string& line) { err << line << '\n'; },
-                                          [&headless](int64_t micros) { headless.followClock(micros); });
-  int status = runGame(
-      replay, [&headless](game::Game& game) { headless.setStateProvider([&game] { return game.stateText(); }); },
-      [&](game::Game& game, int ended) {
-        const int checked = replay.finish(ended, game.stateText());
-        if (replay.stopped() || checked != ended) return checked;
-        headless.runRemaining();
-        const std::optional<int> scriptStatus = headless.quitRequested();
-        return scriptStatus && *scriptStatus != 0 ? *scriptStatus : checked;
-      });
+  const ReplayedRun replay{.name = name,
+                           .report = [&err](const std::string& line) { err << line << '\n'; },
+                           .followClock = [&headless](int64_t micros) { headless.followClock(micros); }};
+  // The script's commands left when the recording ends run on its last screen.
+  const int status = runReplayed(headless, std::move(recording), replay,
+                                 {.starting = dumpsStateOf(headless), .ended = [&headless](GameStack&, int checked) {
+                                    headless.runRemaining();
+                                    const std::optional<int> scriptStatus = headless.quitRequested();
+                                    return scriptStatus && *scriptStatus != 0 ? *scriptStatus : checked;
+                                  }});
   out.flush();
   return status;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "app/run.h"
 #include "platform/record/recording_format.h"
 
 namespace app {
@@ -19,9 +20,8 @@ int runHeadless(const std::string& scriptText, int64_t startOfDayMicros, std::os
 
 // The same, recorded: the recording's bytes go to `output` as the run goes on, the end entry
 // last. A set `stop` flag ends the run as the end of the script would.
-int runHeadlessRecorded(const std::string& scriptText, int64_t startOfDayMicros,
-                        const std::function<void(std::span<const uint8_t>)>& output, std::ostream& out,
-                        std::ostream& err, const volatile std::sig_atomic_t* stop = nullptr);
+int runHeadlessRecorded(const std::string& scriptText, int64_t startOfDayMicros, const RecordingOutput& output,
+                        std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stop = nullptr);
 
 // Replays `recording` on the virtual clock; the script may hold everything but keys, and its
 // commands run by time; those left when the recording ends run on its last screen. `name` is

@@ -4,11 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
+#include "app/game_stack.h"
 #include "platform/headless/headless_platform.h"
 
 namespace app {
@@ -23,14 +19,10 @@ constexpr int kRunnerColour = 2;
 platform::Frame drawStart() {
   // The headless backend's clock alone: no display, no keys, no script.
   platform::headless::HeadlessPlatform platform(12LL * 3600 * 1'000'000);
-  console::Host host(platform);
-  console::Console console(host);
-  console::Graphics graphics(console);
-  console::Sound sound(host);
-  game::Game game(console, graphics, sound);
-  game.startUp();
-  game.drawCourse();
-  return host.frame();
+  GameStack stack(platform);
+  stack.game.startUp();
+  stack.game.drawCourse();
+  return stack.host.frame();
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // zelto-race: the window, or the scripted headless mode; see --help.
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,9 +11,8 @@
 #include "app/options.h"
 #include "app/recording_files.h"
 #include "app/run.h"
+#include "app/whole_file.h"
 #include "platform/record/recording_file.h"
-#include "platform/record/recording_platform.h"
-#include "platform/record/replay_platform.h"
 #if ZR_HAS_WINDOW
 #include "app/window_module.h"
 #endif
@@ -30,8 +26,8 @@ constexpr int kWindowIconPixels = 64;
 
 // Reads the whole script; "-" or no file is standard input.
 bool readScript(const std::optional<std::string>& path, std::string& text) {
-  std::ostringstream buffer;
   if (!path || *path == "-") {
+    std::ostringstream buffer;
     buffer << std::cin.rdbuf();
     text = buffer.str();
     if (std::cin.bad()) {
@@ -40,23 +36,10 @@ bool readScript(const std::optional<std::string>& path, std::string& text) {
     }
     return true;
   }
-  auto cannotRead = [&path](const std::string& why) {
-    std::cerr << "zelto-race: cannot read script " << *path << ": " << why << '\n';
-    return false;
-  };
-  std::error_code error;
-  if (std::filesystem::is_directory(*path, error)) return cannotRead(std::strerror(EISDIR));
-  errno = 0;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return cannotRead(std::strerror(errno ? errno : ENOENT));
-  try {
-    buffer << in.rdbuf();
-  } catch (const std::exception& failure) {
-    return cannotRead(failure.what());
-  }
-  if (in.bad()) return cannotRead(std::strerror(errno ? errno : EIO));
-  text = buffer.str();
-  return true;
+  std::string why;
+  if (app::readWholeFile(*path, text, why)) return true;
+  std::cerr << "zelto-race: cannot read script " << *path << ": " << why << '\n';
+  return false;
 }
 
 // Opens the file of --record; on a failure one line and false.
@@ -124,23 +107,15 @@ int runWindow(const app::Options& options) {
   std::unique_ptr<platform::Platform> platform = app::openWindow(window, &icon);
   if (!platform) return app::kExitNoWindow;
   if (recording) {
-    platform::record::ReplayPlatform replay(*platform, std::move(*recording), *options.replayPath,
-                                            [](const std::string& line) { std::cerr << line << '\n'; });
-    return app::runGame(replay, {}, [&replay](game::Game& game, int status) {
-      return replay.finish(status, game.stateText());
-    });
+    return app::runReplayed(*platform, std::move(*recording),
+                            {.name = *options.replayPath,
+                             .report = [](const std::string& line) { std::cerr << line << '\n'; }});
   }
   if (!options.recordPath) return app::runGame(*platform);
-  platform::record::RecordingPlatform recorder(
-      *platform, [&file](std::span<const uint8_t> bytes) { file.write(bytes); }, ZR_VERSION);
   int status = app::kExitInternal;
   try {
-    status = app::runGame(recorder, {}, [&recorder](game::Game& game, int ended) {
-      recorder.finish(ended, game.stateText());
-      return ended;
-    });
+    status = app::runRecorded(*platform, {.output = [&file](std::span<const uint8_t> bytes) { file.write(bytes); }});
   } catch (...) {
-    recorder.finish(app::kExitInternal, "");
     finishRecording(file, status);
     throw;
   }

@@ -1,13 +1,9 @@
 #include "app/recording_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
 
 #include "app/options.h"
+#include "app/whole_file.h"
 #include "platform/record/replay_platform.h"
 
 namespace app {
@@ -24,24 +20,14 @@ static_assert(kExitRecordingForeign == 10 && kExitRecordingTooNew == 11 && kExit
 }  // namespace
 
 std::optional<platform::record::Recording> loadRecording(const std::string& path, std::ostream& err, int& status) {
-  auto cannotRead = [&](const std::string& why) {
+  std::string bytes, why;
+  if (!readWholeFile(path, bytes, why)) {
     err << "zelto-race: cannot read recording " << path << ": " << why << '\n';
     status = kExitNoInput;
     return std::nullopt;
-  };
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return cannotRead(std::strerror(EISDIR));
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return cannotRead(std::strerror(errno ? errno : ENOENT));
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception& failure) {
-    return cannotRead(failure.what());
   }
-  if (in.bad()) return cannotRead(std::strerror(errno ? errno : EIO));
-  platform::record::ReadResult read = platform::record::readRecording(bytes);
+  platform::record::ReadResult read = platform::record::readRecording(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   if (!read.recording) {
     err << "zelto-race: recording " << path << ": " << read.message << '\n';
     status = platform::record::exitStatusFor(read.error);

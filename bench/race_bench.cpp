@@ -7,11 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
+#include "app/game_stack.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 
@@ -24,17 +20,15 @@ struct HeadlessRace {
   platform::headless::HeadlessPlatform platform{
       std::make_shared<const platform::headless::Script>(*platform::headless::parseScript("wait 100000000\n").script),
       12LL * 3600 * 1000000, out, err};
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
+  app::GameStack stack{platform};
+  game::Game& game = stack.game;
+  console::Graphics& graphics = stack.graphics;
 
   HeadlessRace() {
     game.startUp();
     game.state().soundOn = 0;
     graphics.enter(10, 0);
-    console.randomize(17.0);
+    stack.console.randomize(17.0);
   }
 };
 

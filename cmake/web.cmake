@@ -82,7 +82,7 @@ target_compile_definitions(app_node PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HA
 
 # The headless mode under node, on the real file system, as the native program runs it. It never
 # sleeps for real, so it needs no ASYNCIFY.
-add_executable(zelto-race-node app/main.cpp platform/web/node/stdout_buffering.cpp)
+add_executable(zelto-race-node app/main.cpp app/web/node_stdout_buffering.cpp)
 target_link_libraries(zelto-race-node PRIVATE app_node)
 target_compile_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS})
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
@@ -101,10 +101,14 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
      platform/shared/sound/*.cpp)
 add_library(web_backend OBJECT ${ZR_WEB_SOURCES})
-target_link_libraries(web_backend PUBLIC game_page picture_page recording_page)
+target_link_libraries(web_backend PUBLIC picture_page)
 target_compile_options(web_backend PRIVATE ${ZR_PAGE_FLAGS})
 set_source_files_properties(platform/web/web_platform.cpp PROPERTIES COMPILE_OPTIONS "${ZR_PAGE_FAST_FLAGS}")
-target_compile_definitions(web_backend PRIVATE ZR_VERSION="${PROJECT_VERSION}")
+# The page's entry (the functions the page calls) and the one run path, on the backend above.
+add_library(page_app OBJECT app/run.cpp app/web/page_main.cpp)
+target_link_libraries(page_app PUBLIC game_page picture_page recording_page)
+target_compile_options(page_app PRIVATE ${ZR_PAGE_FLAGS})
+target_compile_definitions(page_app PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set(ZR_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set(ZR_PAGE_LINK_OPTIONS ${ZR_PAGE_FLAGS}
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZeltoRace -sINVOKE_RUN=0 -sFILESYSTEM=0
@@ -116,7 +120,7 @@ set(ZR_PAGE_LINK_OPTIONS ${ZR_PAGE_FLAGS}
 # (zr_js_wait); left to itself it would take every virtual call and every call that may throw for
 # one that can wait. tools/asyncify_only.py finds them in the same program as the linker writes
 # it (the same link without ASYNCIFY and without binaryen's optimisations, -O0, names kept).
-add_executable(zelto-race-calls $<TARGET_OBJECTS:web_backend>)
+add_executable(zelto-race-calls $<TARGET_OBJECTS:web_backend> $<TARGET_OBJECTS:page_app>)
 target_link_libraries(zelto-race-calls PRIVATE game_page picture_page recording_page)
 set_target_properties(zelto-race-calls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/asyncify)
 target_link_options(zelto-race-calls PRIVATE ${ZR_PAGE_LINK_OPTIONS}
@@ -136,7 +140,7 @@ add_custom_target(asyncify_only DEPENDS ${ZR_ASYNCIFY_ONLY})
 # (ASYNCIFY), with the page around it (platform/web/shell/). The site is written into the build
 # folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
 # and zelto-race.html, all of it in one file.
-add_executable(zelto-race $<TARGET_OBJECTS:web_backend>)
+add_executable(zelto-race $<TARGET_OBJECTS:web_backend> $<TARGET_OBJECTS:page_app>)
 target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # binaryen inlines a function with one caller into it whatever its size, by default: every screen

@@ -105,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::record::ReplayPlatform replay(headless, std::move(*read.recording), "fuzz", [&err](const std::string& line) { err << line << '\n'; },
                                           [&headless](int64_t micros) { headless.followClock(micros); });
   Budget budget(replay);
-  const int status = app::runGame(budget, {}, [&replay](game::Game& game, int ended) {
-    return replay.finish(ended, game.stateText());
-  });
+  const int status = app::runGame(budget, {.ended = [&replay](app::GameStack& stack, int ended) {
+    return replay.finish(ended, stack.game.stateText());
+  }});
   check(status >= 0 && status <= 255);
   return 0;
 }

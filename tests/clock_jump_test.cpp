@@ -40,9 +40,9 @@ Outcome play(const std::string& scriptText, int64_t startOfDayMicros, bool jumps
   platform::headless::HeadlessPlatform headless(script, startOfDayMicros, out, err);
   headless.setClockJumps(jumps);
   Outcome outcome;
-  outcome.status = app::runGame(headless, [&headless](game::Game& game) {
-    headless.setStateProvider([&game] { return game.stateText(); });
-  });
+  outcome.status = app::runGame(headless, {.starting = [&headless](app::GameStack& stack) {
+    headless.setStateProvider([&stack] { return stack.game.stateText(); });
+  }});
   outcome.out = out.str();
   outcome.err = err.str();
   outcome.jumpedMicros = headless.jumpedMicros();

@@ -245,7 +245,8 @@ TEST(GameSoak, HundredsOfGamesEndKeepTheInvariantsAndLeaveNothingBehind) {
   // Room for every entry up front, so that the measurement itself allocates nothing on the way.
   heapAtMenu.reserve(static_cast<size_t>(targetGames) * 4 + 100);
   stackAtMenu.reserve(static_cast<size_t>(targetGames) * 4 + 100);
-  const int status = app::runGame(platform, [&](game::Game& game) {
+  const int status = app::runGame(platform, {.starting = [&](app::GameStack& stack) {
+    game::Game& game = stack.game;
     platform.watch(game.state());
     game.onMainMenu = [&](const game::GameState& state) {
       volatile char marker = 0;
@@ -260,7 +261,7 @@ TEST(GameSoak, HundredsOfGamesEndKeepTheInvariantsAndLeaveNothingBehind) {
       stackAtMenu.push_back(reinterpret_cast<uintptr_t>(&marker));
       if (platform.games > gamesBefore) heapAtMenu.push_back(mallinfo2().uordblks);
     };
-  });
+  }});
   ASSERT_FALSE(platform.stuck) << "game " << platform.games + 1 << " did not end";
   EXPECT_EQ(status, 0);
   ASSERT_EQ(platform.games, targetGames);

@@ -27,14 +27,14 @@ TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
     const int64_t start = run % 8 == 0 ? 24 * kMicrosPerHour - std::uniform_int_distribution<int64_t>(1, 8000000)(clocks)
                                        : std::uniform_int_distribution<int64_t>(0, 24 * kMicrosPerHour - 1)(clocks);
     testing_support::MonkeyPlatform platform(static_cast<uint32_t>(run) * 2654435761u, start, 4 * kMicrosPerHour);
-    app::runGame(platform, [&](game::Game& game) {
-      game.onMainMenu = [&](const game::GameState& state) {
+    app::runGame(platform, {.starting = [&](app::GameStack& stack) {
+      stack.game.onMainMenu = [&](const game::GameState& state) {
         ++menus;
         bool ok = (state.soundOn == -1 || state.soundOn == 0) && state.skipFinalTable == 0;
         for (int p = 1; p <= 4; ++p) ok = ok && state.players[p].cash >= 0;
         brokenInvariants += !ok;
       };
-    });
+    }});
     ASSERT_FALSE(platform.overran) << "run " << run << " was still going after its budget";
     keys += platform.keysSent;
     races += platform.races;

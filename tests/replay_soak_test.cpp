@@ -75,10 +75,10 @@ TEST(ReplaySoak, MonkeyRunsReplayWithTheSameFramesSoundsAndEnd) {
     std::vector<uint8_t> file;
     platform::record::RecordingPlatform recorder(
         recordedTrace, [&file](std::span<const uint8_t> b) { file.insert(file.end(), b.begin(), b.end()); }, "test");
-    const int recordedStatus = app::runGame(recorder, {}, [&recorder](game::Game& game, int status) {
-      recorder.finish(status, game.stateText());
+    const int recordedStatus = app::runGame(recorder, {.ended = [&recorder](app::GameStack& stack, int status) {
+      recorder.finish(status, stack.game.stateText());
       return status;
-    });
+    }});
 
     platform::record::ReadResult read = platform::record::readRecording(file);
     ASSERT_TRUE(read.recording) << read.message;
@@ -86,9 +86,9 @@ TEST(ReplaySoak, MonkeyRunsReplayWithTheSameFramesSoundsAndEnd) {
     Trace replayedTrace(nothing);
     std::ostringstream err;
     platform::record::ReplayPlatform replay(replayedTrace, std::move(*read.recording), "soak", [&err](const std::string& line) { err << line << '\n'; }, [](int64_t) {});
-    const int replayedStatus = app::runGame(replay, {}, [&replay](game::Game& game, int status) {
-      return replay.finish(status, game.stateText());
-    });
+    const int replayedStatus = app::runGame(replay, {.ended = [&replay](app::GameStack& stack, int status) {
+      return replay.finish(status, stack.game.stateText());
+    }});
     ASSERT_EQ(replayedStatus, recordedStatus) << err.str();
     ASSERT_EQ(err.str(), "");
     ASSERT_EQ(replayedTrace.presents, recordedTrace.presents);

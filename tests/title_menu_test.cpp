@@ -33,18 +33,14 @@ TEST(StartUp, SeedsWithTheShownSecondsPlusTheTimer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startOfDayMicros);
     testing_support::TestPlatform platform(c.startOfDayMicros);
-    console::Host host(platform);
-    console::Console console(host);
-    console::Graphics graphics(console);
-    console::Sound sound(host);
-    game::Game game(console, graphics, sound);
-    game.startUp();
+    app::GameStack stack(platform);
+    stack.game.startUp();
 
     testing_support::TestPlatform referencePlatform(c.startOfDayMicros);
     console::Host referenceHost(referencePlatform);
     console::Console reference(referenceHost);
     reference.randomize(c.shownSeconds + static_cast<double>(reference.timer()));
-    EXPECT_EQ(console.randomState(), reference.randomState());
+    EXPECT_EQ(stack.console.randomState(), reference.randomState());
   }
 }
 

@@ -5,11 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
+#include "app/game_stack.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
@@ -17,11 +13,11 @@ namespace testing_support {
 
 struct GameRig {
   TestPlatform platform;
-  console::Host host{platform};
-  console::Console console{host};
-  console::Graphics graphics{console};
-  console::Sound sound{host};
-  game::Game game{console, graphics, sound};
+  app::GameStack stack{platform};
+  console::Host& host = stack.host;
+  console::Console& console = stack.console;
+  console::Graphics& graphics = stack.graphics;
+  game::Game& game = stack.game;
 
   // Players 1 to n with these names and cash.
   void seat(const std::vector<std::pair<std::string, float>>& players) {

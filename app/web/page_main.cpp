@@ -15,14 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/graphics.h"
-#include "console/host.h"
-#include "console/sound.h"
-#include "game/game.h"
+#include "app/options.h"
+#include "app/run.h"
+#include "platform/record/recording_format.h"
 #include "platform/shared/text/cp437.h"
-#include "platform/record/recording_platform.h"
-#include "platform/record/replay_platform.h"
 #include "platform/web/private/key_mapping.h"
 #include "platform/web/web_platform.h"
 
@@ -57,33 +53,23 @@ EMSCRIPTEN_KEEPALIVE const char* zr_screen_text() {
   return screenText.c_str();
 }
 
-// Runs the game on `platform` to its end and returns the exit status; `atEnd` is called with the
-// game and the status while the game still exists. The last screen stays on the canvas.
-int play(platform::web::WebPlatform& web, platform::Platform& platform,
-         const std::function<int(game::Game&, int)>& atEnd) {
+// Runs the game to its end with `run` (app::runRecorded or app::runReplayed on `web`) and returns
+// the exit status. The last screen stays on the canvas.
+int play(platform::web::WebPlatform& web, const std::function<int(const app::RunHooks&)>& run) {
   pendingKeys.clear();
   stopRequested = 0;
   running = true;
-  int status = 0;
-  {
-    console::Host host(platform);
-    console::Console console(host);
-    console::Graphics graphics(console);
-    console::Sound sound(host);
-    game::Game game(console, graphics, sound);
-    shownFrame = &host.frame();
-    try {
-      game.run();
-    } catch (const console::ProgramEnd& end) {
-      status = end.status;
-    } catch (const std::exception& error) {
-      emscripten_console_error((std::string("zelto-race: ") + error.what()).c_str());
-      status = 70;
-    }
-    status = atEnd(game, status);
-    web.showFinal(host.frame());
-    zr_screen_text();  // keeps the last screen's text, after the display memory is gone
-    shownFrame = nullptr;
+  int status = app::kExitInternal;
+  const app::RunHooks hooks{.starting = [](app::GameStack& stack) { shownFrame = &stack.host.frame(); },
+                            .leaving = [&web](app::GameStack& stack) {
+                              web.showFinal(stack.host.frame());
+                              zr_screen_text();  // keeps the last screen's text, after the display memory is gone
+                              shownFrame = nullptr;
+                            }};
+  try {
+    status = run(hooks);
+  } catch (const std::exception& error) {
+    emscripten_console_error((std::string("zelto-race: ") + error.what()).c_str());
   }
   running = false;
   pendingKeys.clear();
@@ -95,14 +81,10 @@ EMSCRIPTEN_KEEPALIVE int zr_run() {
   platform::web::WebPlatform web(pendingKeys);
   recording.clear();
   message.clear();
-  platform::record::RecordingPlatform recorder(
-      web, [](std::span<const uint8_t> bytes) { recording.insert(recording.end(), bytes.begin(), bytes.end()); },
-      ZR_VERSION);
-  recorder.setStopFlag(&stopRequested);
-  return play(web, recorder, [&recorder](game::Game& game, int status) {
-    recorder.finish(status, game.stateText());
-    return status;
-  });
+  const app::RecordedRun recorded{
+      .output = [](std::span<const uint8_t> bytes) { recording.insert(recording.end(), bytes.begin(), bytes.end()); },
+      .stop = &stopRequested};
+  return play(web, [&](const app::RunHooks& hooks) { return app::runRecorded(web, recorded, hooks); });
 }
 
 // The last run's recording: its bytes and their number (a file of the --replay format).
@@ -121,13 +103,12 @@ EMSCRIPTEN_KEEPALIVE int zr_replay(const uint8_t* bytes, int size) {
     return platform::record::exitStatusFor(read.error);
   }
   platform::web::WebPlatform web(pendingKeys);
-  platform::record::ReplayPlatform replay(web, std::move(*read.recording), "the recording",
-                                          [](const std::string& line) {
-                                            message = line.rfind("zelto-race: ", 0) == 0 ? line.substr(12) : line;
-                                          });
-  replay.setStopFlag(&stopRequested);
-  return play(web, replay, [&replay](game::Game& game, int ended) {
-    return replay.finish(ended, game.stateText());
+  const app::ReplayedRun replayed{
+      .name = "the recording",
+      .report = [](const std::string& line) { message = line.rfind("zelto-race: ", 0) == 0 ? line.substr(12) : line; },
+      .stop = &stopRequested};
+  return play(web, [&](const app::RunHooks& hooks) {
+    return app::runReplayed(web, std::move(*read.recording), replayed, hooks);
   });
 }
 
