@@ -7,14 +7,14 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
           libsdl2-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
-web=(emscripten binaryen node-acorn nodejs python3)
+web=(emscripten binaryen node-acorn nodejs python3 brotli)
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev)
 fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(lintian desktop-file-utils appstream man-db)
   packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib)
-  packages+=("${web[@]}" chromium)
+  packages+=("${web[@]}" chromium firefox-esr)
 elif [[ "${1:-}" == "--web" ]]; then
   packages+=("${web[@]}")
 fi

@@ -19,9 +19,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../scripts/web_serve.mjs';
+import { launch } from './browsers.mjs';
 import { isHoofPair, runs } from './hoof_tones.mjs';
 import { readPng } from './png.mjs';
 
@@ -45,11 +45,7 @@ execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'screens.
 
 const server = await serve(buildDir, 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
-const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--no-first-run', `--user-data-dir=${path.join(work, 'profile')}`];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: false, args,
-  ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 120000 });
+const browser = await launch('chromium', { profile: path.join(work, 'profile') });
 
 // A page that records its console errors and every request that leaves `allowed`.
 async function openPage(allowed, viewport = { width: 1024, height: 768 }) {

@@ -13,9 +13,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../scripts/web_serve.mjs';
+import { launch } from './browsers.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const runs = Number(process.argv[5] || 5);
@@ -40,16 +40,11 @@ console.log(`wasm + JavaScript, gzip -9: ${(program / 1024).toFixed(1)} KiB (zel
 // --- The browser.
 const server = await serve(buildDir, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-async function launch(name) {
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', `--user-data-dir=${path.join(work, name)}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: false, args, ignoreDefaultArgs: ['--enable-automation'] });
-}
+const launchChromium = (name) => launch('chromium', { profile: path.join(work, name) });
 
 const firstFrames = [];
 for (let run = 0; run < runs; ++run) {
-  const browser = await launch(`first-${run}`);
+  const browser = await launchChromium(`first-${run}`);
   const page = await browser.newPage();
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
@@ -114,7 +109,7 @@ if (beforeDir) {
 const idle = new Map(pages.map(([label]) => [label, { menu: [], input: [] }]));
 for (let run = 0; run < runs; ++run) {
   for (const [label, address] of pages) {
-    const browser = await launch(`cpu-${label ? 'before-' : ''}${run}`);
+    const browser = await launchChromium(`cpu-${label ? 'before-' : ''}${run}`);
     const page = await browser.newPage();
     await page.goto(address);
     await until(page, 'Premi un tasto per iniziare.');
@@ -161,7 +156,7 @@ if (beforeServer) beforeServer.close();
 // The page with nothing changing, for the floor.
 const still = [];
 for (let run = 0; run < runs; ++run) {
-  const browser = await launch(`still-${run}`);
+  const browser = await launchChromium(`still-${run}`);
   const page = await browser.newPage();
   await page.setContent('<canvas width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>');
   await sleep(3000);
@@ -179,7 +174,7 @@ for (const desynchronized of [false, true]) {
   for (const perSecond of [4, 8]) {
     const bare = [];
     for (let run = 0; run < runs; ++run) {
-      const browser = await launch(`bare-${desynchronized}-${perSecond}-${run}`);
+      const browser = await launchChromium(`bare-${desynchronized}-${perSecond}-${run}`);
       const page = await browser.newPage();
       await page.setContent(`<canvas id="c" width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>
         <script>const c = document.getElementById('c').getContext('2d', { desynchronized: ${desynchronized} }); let i = 0;
