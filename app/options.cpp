@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
+
+#include "platform/headless/headless_platform.h"
 
 namespace app {
 
@@ -45,39 +48,6 @@ std::optional<int64_t> parseClock(std::string_view text) {
   return ((static_cast<int64_t>(*hours) * 60 + *minutes) * 60 + *seconds) * 1'000'000 + *hundredths * 10'000LL;
 }
 
-std::string usageText() {
-  return "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--volume N]\n"
-         "                  [--record FILE | --replay FILE]\n"
-         "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh] [--record FILE]\n"
-         "       zelto-race --headless --replay FILE [--script FILE]\n"
-         "       zelto-race --help | --version\n"
-         "\n"
-         "  --scale N        window scale 1-16 (default, and at most: the largest that fits the desktop)\n"
-         "  --fullscreen     full screen\n"
-         "  --no-aspect      square pixels instead of the 4:3 picture\n"
-         "  --volume N       the speaker's loudness 0-100 (default 50; 0 is silent, the game's\n"
-         "                   pace unchanged)\n"
-         "  --headless       no window: virtual clock, keys from a script, dumps on standard output\n"
-         "  --script FILE    the script (default: standard input)\n"
-         "  --clock TIME     time of day at start, HH:MM:SS.hh (default 12:00:00.00)\n"
-         "  --record FILE    write every key, clock reading and quit request of the run to FILE\n"
-         "  --replay FILE    play a recording back: in the window in real time (Esc ends it),\n"
-         "                   headless on the virtual clock with the script's dumps by time\n"
-         "\n"
-         "The window opens at the largest scale that fits the desktop, its title bar on the screen.\n"
-         "Alt+Enter: full screen on or off. Alt+S: the picture saved as\n"
-         "zelto-race-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR, or else the current folder.\n"
-         "Pause: everything stands still until the next key (Ctrl+Pause is Ctrl+Break).\n"
-         "The mouse pointer hides over the picture in full screen and after 2 s without movement.\n"
-         "After Ctrl+C the last screen stays until a key, the close button or 3 s.\n"
-         "\n"
-         "exit status: 0 done, 1 no window could be opened, 2 malformed script line,\n"
-         "3 an until timed out, 5 a png could not be written, 6 the recording could not be\n"
-         "written, 10 not a recording, 11 a newer recording format, 12 a truncated recording,\n"
-         "13 a corrupted recording, 14 the replay went another way than the recorded run,\n"
-         "64 bad command line, 66 unreadable script or recording, 70 internal error\n";
-}
-
 namespace {
 
 // Which runs an option belongs to.
@@ -86,7 +56,9 @@ enum class Scope : uint8_t { Both, Window, Headless };
 struct OptionSpec {
   std::string_view name;
   Scope scope;
-  bool takesValue;
+  std::string_view valueName;  // empty: the option takes no value
+  // The option's lines in --help; a line break starts a continuation line.
+  std::string_view help;
   // Puts the option into `options`; an error message when its value is bad.
   std::optional<std::string> (*apply)(Options& options, const std::string& value);
 };
@@ -101,67 +73,90 @@ std::optional<std::string> wholeNumber(const std::string& value, int low, int hi
   return std::nullopt;
 }
 
+// The options in the order --help lists them.
 constexpr OptionSpec kOptions[] = {
-    {"--help", Scope::Both, false,
-     [](Options& o, const std::string&) -> std::optional<std::string> {
-       o.action = Options::Action::Help;
-       return std::nullopt;
-     }},
-    {"--version", Scope::Both, false,
-     [](Options& o, const std::string&) -> std::optional<std::string> {
-       o.action = Options::Action::Version;
-       return std::nullopt;
-     }},
-    {"--headless", Scope::Headless, false,
-     [](Options& o, const std::string&) -> std::optional<std::string> {
-       o.action = Options::Action::Headless;
-       return std::nullopt;
-     }},
-    {"--scale", Scope::Window, true,
+    {"--scale", Scope::Window, "N", "window scale 1-16 (default, and at most: the largest that fits the desktop)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (auto error = wholeNumber(value, 1, 16, o.scale)) return "--scale: " + *error;
        return std::nullopt;
      }},
-    {"--fullscreen", Scope::Window, false,
+    {"--fullscreen", Scope::Window, "", "full screen",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.fullscreen = true;
        return std::nullopt;
      }},
-    {"--no-aspect", Scope::Window, false,
+    {"--no-aspect", Scope::Window, "", "square pixels instead of the 4:3 picture",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.aspectCorrection = false;
        return std::nullopt;
      }},
-    {"--volume", Scope::Window, true,
+    {"--volume", Scope::Window, "N",
+     "the speaker's loudness 0-100 (default 50; 0 is silent, the game's\npace unchanged)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (auto error = wholeNumber(value, 0, 100, o.volume)) return "--volume: " + *error;
        return std::nullopt;
      }},
-    {"--script", Scope::Headless, true,
+    {"--headless", Scope::Headless, "", "no window: virtual clock, keys from a script, dumps on standard output",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Headless;
+       return std::nullopt;
+     }},
+    {"--script", Scope::Headless, "FILE", "the script (default: standard input)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (value.empty()) return std::string("--script needs a file name");
        o.scriptPath = value;
        return std::nullopt;
      }},
-    {"--clock", Scope::Headless, true,
+    {"--clock", Scope::Headless, "TIME", "time of day at start, HH:MM:SS.hh (default 12:00:00.00)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        auto clock = parseClock(value);
        if (!clock) return "--clock: \"" + value + "\" is not a time of day HH:MM:SS.hh";
        o.clockMicros = *clock;
        return std::nullopt;
      }},
-    {"--record", Scope::Both, true,
+    {"--record", Scope::Both, "FILE", "write every key, clock reading and quit request of the run to FILE",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (value.empty()) return std::string("--record needs a file name");
        o.recordPath = value;
        return std::nullopt;
      }},
-    {"--replay", Scope::Both, true,
+    {"--replay", Scope::Both, "FILE",
+     "play a recording back: in the window in real time (Esc ends it),\n"
+     "headless on the virtual clock with the script's dumps by time",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (value.empty()) return std::string("--replay needs a file name");
        o.replayPath = value;
        return std::nullopt;
      }},
+    {"--help", Scope::Both, "", "this text",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Help;
+       return std::nullopt;
+     }},
+    {"--version", Scope::Both, "", "the program's name and version",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Version;
+       return std::nullopt;
+     }},
+};
+
+// Every exit status of the program, in the order --help lists them. A headless run that a script
+// command stops ends with the backend's own statuses.
+constexpr std::pair<int, std::string_view> kExitStatuses[] = {
+    {kExitOk, "done: the game or the script ended, or --help, --version"},
+    {kExitNoWindow, "no window could be opened"},
+    {kExitScriptError, "a malformed script line"},
+    {platform::headless::kStatusUntilTimedOut, "an until timed out"},
+    {platform::headless::kStatusPngFailed, "a png could not be written"},
+    {kExitRecordFailed, "the recording could not be written"},
+    {kExitRecordingForeign, "not a recording"},
+    {kExitRecordingTooNew, "a newer recording format"},
+    {kExitRecordingTruncated, "a truncated recording"},
+    {kExitRecordingCorrupted, "a corrupted recording"},
+    {kExitReplayDiverged, "the replay went another way than the recorded run"},
+    {kExitUsage, "bad command line"},
+    {kExitNoInput, "unreadable script or recording"},
+    {kExitInternal, "internal error"},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -172,6 +167,40 @@ const OptionSpec* findOption(std::string_view name) {
 }
 
 }  // namespace
+
+std::string usageText() {
+  std::string text =
+      "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--volume N]\n"
+      "                  [--record FILE | --replay FILE]\n"
+      "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh] [--record FILE]\n"
+      "       zelto-race --headless --replay FILE [--script FILE]\n"
+      "       zelto-race --help | --version\n"
+      "\n";
+  constexpr size_t kHelpColumn = 19;
+  for (const OptionSpec& spec : kOptions) {
+    std::string head = "  " + std::string(spec.name);
+    if (!spec.valueName.empty()) head += " " + std::string(spec.valueName);
+    head.resize(std::max(kHelpColumn, head.size() + 1), ' ');
+    text += head;
+    for (char c : spec.help) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    text += '\n';
+  }
+  text +=
+      "\n"
+      "The window opens at the largest scale that fits the desktop, its title bar on the screen.\n"
+      "Alt+Enter: full screen on or off. Alt+S: the picture saved as\n"
+      "zelto-race-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR, or else the current folder.\n"
+      "Pause: everything stands still until the next key (Ctrl+Pause is Ctrl+Break).\n"
+      "The mouse pointer hides over the picture in full screen and after 2 s without movement.\n"
+      "After Ctrl+C the last screen stays until a key, the close button or 3 s.\n"
+      "\n"
+      "exit statuses:\n";
+  for (const auto& [status, meaning] : kExitStatuses) {
+    std::string number = std::to_string(status);
+    text += std::string(4 - number.size(), ' ') + number + "  " + std::string(meaning) + '\n';
+  }
+  return text;
+}
 
 OptionsResult parseOptions(const std::vector<std::string>& arguments) {
   OptionsResult result;
@@ -194,11 +223,11 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
       if (name.rfind("-", 0) == 0) return fail("unknown option " + name);
       return fail("unexpected argument \"" + name + "\"");
     }
-    if (spec->takesValue && !value) {
+    if (!spec->valueName.empty() && !value) {
       if (i + 1 >= arguments.size()) return fail("option " + name + " needs a value");
       value = arguments[++i];
     }
-    if (!spec->takesValue && value) return fail("option " + name + " takes no value");
+    if (spec->valueName.empty() && value) return fail("option " + name + " takes no value");
     if (std::find(given.begin(), given.end(), spec) != given.end()) return fail("option " + name + " given twice");
     given.push_back(spec);
     if (auto error = spec->apply(options, value.value_or(""))) return fail(*error);

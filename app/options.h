@@ -53,6 +53,7 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments);
 // "HH:MM:SS.hh" (hours 0-23; the hundredths may be left out) as microseconds after midnight.
 std::optional<int64_t> parseClock(std::string_view text);
 
+// The text of --help: the usage, every option of the table with its help, every exit status.
 std::string usageText();
 
 }  // namespace app
