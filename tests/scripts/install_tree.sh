@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The install target, checked as a user would meet it: `cmake --install` into a temporary prefix
 # installs exactly the program, its window and PNG parts, its desktop entry, icons, metadata, manual page and licences; the
-# desktop entry, the metadata and the manual page pass their validators; the manual page lists the
-# options and exit statuses that --help gives; one version shows everywhere; and the installed
-# program plays the example scripts exactly as the build tree's does.
+# desktop entry, the metadata and the manual page pass their validators; one version shows
+# everywhere; and the installed program plays the example scripts exactly as the build tree's does.
+# (That the manual page gives the options and exit statuses of --help is checked by docs_check.sh.)
 # Usage: install_tree.sh PROGRAM SOURCE_DIR   (PROGRAM in the top of its build tree)
 set -uo pipefail
 program=$(realpath "$1")
@@ -56,26 +56,10 @@ done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)"
 grep -q '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml || { fail "the metadata has no screenshot"; shots_ok=0; }
 ((shots_ok)) && pass "screenshots: $(grep -c '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml) taken by the build, at their declared size"
 
-# The manual page and --help agree on the options and the exit statuses.
-source_page=$work/page.6
-gzip -dc "$page" >"$source_page"
-section() { sed -n "/^\\.SH $1/,/^\\.SH /p" "$source_page"; }
-help=$("$prefix/bin/zelto-race" --help)
-help_options=$(grep -o -- '--[a-z][a-z-]*' <<<"$help" | LC_ALL=C sort -u)
-man_options=$(section OPTIONS | sed 's/\\-/-/g' | grep -o -- '^\.B[I]* --[a-z][a-z-]*' | grep -o -- '--.*' | LC_ALL=C sort -u)
-if [[ -n "$help_options" && "$help_options" == "$man_options" ]]; then pass "options: $(echo $help_options)"; else
-  fail "options of --help and of the manual page differ:"; diff <(echo "$help_options") <(echo "$man_options") | sed 's/^/  /'
-fi
-help_statuses=$(sed -n '/^exit status:/,$p' <<<"$help" | grep -o '\b[0-9]\+ [a-z]' | grep -o '^[0-9]*' | sort -n | tr '\n' ' ')
-man_statuses=$(section 'EXIT STATUS' | grep -A1 '^\.TP' | grep -o '^\.B [0-9]*$' | grep -o '[0-9]*' | sort -n | tr '\n' ' ')
-if [[ -n "$help_statuses" && "$help_statuses" == "$man_statuses" ]]; then pass "exit statuses: $help_statuses"; else
-  fail "exit statuses: --help gives '$help_statuses', the manual page '$man_statuses'"
-fi
-
 # One version: the project's, in --version, the manual page and the metadata.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 shown=$("$prefix/bin/zelto-race" --version)
-header=$(grep '^\.TH' "$source_page")
+header=$(gzip -dc "$page" | grep '^\.TH')
 release=$(grep -o '<release version="[^"]*"' "$prefix"/share/metainfo/*.metainfo.xml | cut -d'"' -f2)
 if [[ -n "$version" && "$shown" == "zelto-race $version" && "$header" == *"\"zelto-race $version\""* && "$release" == "$version" ]]; then
   pass "version $version in --version, the manual page and the metadata"
