@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The install target, checked as a user would meet it: `cmake --install` into a temporary prefix
 # installs exactly the program, its window and PNG parts, its desktop entry, icons, metadata, manual page and licences; the
-# desktop entry, the metadata and the manual page pass their validators; one version shows
-# everywhere; and the installed program plays the example scripts exactly as the build tree's does.
-# (That the manual page gives the options and exit statuses of --help is checked by docs_check.sh.)
+# desktop entry, the metadata and the manual page pass their validators; and the installed program
+# plays the example scripts exactly as the build tree's does. (That the manual page gives the options
+# and exit statuses of --help is checked by docs_check.sh, and the one version by version_check.sh.)
 # Usage: install_tree.sh PROGRAM SOURCE_DIR   (PROGRAM in the top of its build tree)
 set -uo pipefail
 program=$(realpath "$1")
@@ -55,17 +55,6 @@ done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)"
            "$prefix"/share/metainfo/*.metainfo.xml)
 grep -q '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml || { fail "the metadata has no screenshot"; shots_ok=0; }
 ((shots_ok)) && pass "screenshots: $(grep -c '<image type="source"' "$prefix"/share/metainfo/*.metainfo.xml) taken by the build, at their declared size"
-
-# One version: the project's, in --version, the manual page and the metadata.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-shown=$("$prefix/bin/zelto-race" --version)
-header=$(gzip -dc "$page" | grep '^\.TH')
-release=$(grep -o '<release version="[^"]*"' "$prefix"/share/metainfo/*.metainfo.xml | cut -d'"' -f2)
-if [[ -n "$version" && "$shown" == "zelto-race $version" && "$header" == *"\"zelto-race $version\""* && "$release" == "$version" ]]; then
-  pass "version $version in --version, the manual page and the metadata"
-else
-  fail "version: project '$version', --version '$shown', manual '$header', metadata '$release'"
-fi
 
 # The installed program plays as the build tree's does.
 plays_as_built "$prefix/bin/zelto-race" installed
