@@ -9,6 +9,7 @@
 
 Usage: check_docs.py PROGRAM SOURCE_DIR
 """
+import functools
 import os
 import re
 import subprocess
@@ -52,20 +53,20 @@ def slug(heading):
     return kept.replace(" ", "-")
 
 
-def anchors(path, cache={}):
-    if path not in cache:
-        found, seen = set(), {}
-        with open(path, encoding="utf-8") as page:
-            for _, line in prose_lines(page.read()):
-                heading = HEADING.match(line)
-                if not heading:
-                    continue
-                name = slug(heading.group(2))
-                count = seen.get(name, 0)
-                seen[name] = count + 1
-                found.add(name if count == 0 else f"{name}-{count}")
-        cache[path] = found
-    return cache[path]
+@functools.lru_cache(maxsize=None)
+def anchors(path):
+    """The anchors of a page's headings; a repeated heading gets -1, -2 ... after the first."""
+    found, seen = set(), {}
+    with open(path, encoding="utf-8") as page:
+        for _, line in prose_lines(page.read()):
+            heading = HEADING.match(line)
+            if not heading:
+                continue
+            name = slug(heading.group(2))
+            count = seen.get(name, 0)
+            seen[name] = count + 1
+            found.add(name if count == 0 else f"{name}-{count}")
+    return found
 
 
 def check_links(source):

@@ -91,10 +91,12 @@ def main():
     metainfo = next(f for f in os.listdir(metainfo_dir) if f.endswith(".metainfo.xml"))
     listed = [(r.get("version"), r.get("date"), r.get("type"))
               for r in ElementTree.parse(os.path.join(metainfo_dir, metainfo)).getroot().iter("release")]
-    expected = [(v, d if d != "Unreleased" else None, "development" if d == "Unreleased" else "stable")
-                for v, d in releases]
-    if [(v, t) for v, _, t in listed] != [(v, t) for v, _, t in expected] or \
-            any(want is not None and got != want for (_, got, _), (_, want, _) in zip(listed, expected)):
+    # A version in development is dated by the build, so only its type is known here.
+    agrees = len(listed) == len(releases) and all(
+        version == want_version and (kind == "development" if want_date == "Unreleased" else
+                                     (kind, date) == ("stable", want_date))
+        for (version, date, kind), (want_version, want_date) in zip(listed, releases))
+    if not agrees:
         faults.append(f"the metadata's releases {listed} are not CHANGELOG.md's {releases}")
 
     with open(os.path.join(build, "packaging", "changelog"), encoding="utf-8") as debian:
