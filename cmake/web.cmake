@@ -99,7 +99,7 @@ add_test(NAME web.node_examples
 # The web backend's objects, linked twice below.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
-     platform/shared/sound/*.cpp)
+     platform/shared/sound/*.cpp platform/shared/refresh/*.cpp platform/shared/keys/*.cpp)
 add_library(web_backend OBJECT ${ZR_WEB_SOURCES})
 target_link_libraries(web_backend PUBLIC picture_page)
 target_compile_options(web_backend PRIVATE ${ZR_PAGE_FLAGS})

@@ -24,13 +24,13 @@
 
 namespace {
 
-using platform::sdl::ToneRenderer;
+using platform::sound::ToneRenderer;
 constexpr int kUnit = ToneRenderer::kSamplesPerUnit;
 constexpr int kFull = ToneRenderer::kAmplitude;
 constexpr int kRamp = ToneRenderer::kRampSamples;
 
 // Plays a list of units (a frequency each), then silence; counts the steps.
-class UnitList : public platform::sdl::UnitSource {
+class UnitList : public platform::sound::UnitSource {
  public:
   explicit UnitList(std::vector<int> units) : units_(std::move(units)) {}
   int nextUnit() override {
@@ -182,7 +182,7 @@ TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
         schedule.add(event.kind == platform::SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits,
                      event.atMicros);
     }
-    platform::sdl::ToneSchedule schedule;
+    platform::sound::ToneSchedule schedule;
   } platform;
   console::Host host(platform);
   console::Sound sound(host);
@@ -195,7 +195,7 @@ TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
   }
   ASSERT_EQ(platform.sounds.size(), 4u);
   const int64_t first = platform.sounds.front().atMicros;
-  platform::sdl::ToneSchedule& schedule = platform.schedule;
+  platform::sound::ToneSchedule& schedule = platform.schedule;
   schedule.skipSilence(first - 1000);
   EXPECT_TRUE(schedule.startsNext()) << "nothing can come before an entry already known";
   EXPECT_EQ(schedule.gridMicros(), first);

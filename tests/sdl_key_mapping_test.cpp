@@ -12,7 +12,6 @@ namespace {
 using platform::KeyEvent;
 using platform::sdl::KeyMapping;
 using platform::sdl::mapKeyDown;
-using platform::sdl::mapTextInput;
 using Action = KeyMapping::Action;
 
 constexpr uint8_t kShift = platform::kShift;
@@ -72,7 +71,7 @@ TEST(SdlKeyMapping, KeyDownTable) {
       {"keypad 1 without Num Lock", SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NONE, Action::Deliver, 0, 79, 0},
       {"keypad . without Num Lock", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, Action::Deliver, 0, 83, 0},
       // With Num Lock the keypad types digits, which arrive as text.
-      {"keypad 8 with Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, Action::Drop, 0, 0, 0},
+      {"keypad 8 with Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, Action::Ignore, 0, 0, 0},
       {"Break: Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, Action::Deliver, 0, 70, kCtrl},
       {"Break: Ctrl+Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, Action::Deliver, 0, 70,
        kCtrl},
@@ -83,27 +82,27 @@ TEST(SdlKeyMapping, KeyDownTable) {
       {"Pause alone", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, Action::Pause, 0, 0, 0},
       {"Shift+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LSHIFT, Action::Pause, 0, 0, 0},
       {"Alt+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LALT, Action::Pause, 0, 0, 0},
-      {"Scroll Lock alone", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_NONE, Action::Drop, 0, 0, 0},
+      {"Scroll Lock alone", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_NONE, Action::Ignore, 0, 0, 0},
       {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, Action::ToggleFullscreen, 0, 0, 0},
       {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, Action::ToggleFullscreen, 0, 0, 0},
       {"Alt+S", SDL_SCANCODE_S, SDLK_s, KMOD_LALT, Action::Screenshot, 0, 0, 0},
       {"Alt+Shift+S", SDL_SCANCODE_S, SDLK_s, KMOD_LALT | KMOD_LSHIFT, Action::Screenshot, 0, 0, 0},
       {"Alt+S where the layout puts S elsewhere", SDL_SCANCODE_D, SDLK_s, KMOD_LALT, Action::Screenshot, 0, 0, 0},
-      {"AltGr+S types its letter", SDL_SCANCODE_S, SDLK_s, KMOD_RALT, Action::Drop, 0, 0, 0},
+      {"AltGr+S types its letter", SDL_SCANCODE_S, SDLK_s, KMOD_RALT, Action::Ignore, 0, 0, 0},
       {"Ctrl+Alt+S is Ctrl+S", SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL | KMOD_LALT, Action::Deliver, 19, 0, kCtrl | kAlt},
       // Typing keys: their character comes through text input, never twice.
-      {"letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, Action::Drop, 0, 0, 0},
-      {"Shift+letter", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, Action::Drop, 0, 0, 0},
-      {"digit", SDL_SCANCODE_1, SDLK_1, KMOD_NONE, Action::Drop, 0, 0, 0},
-      {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, Action::Drop, 0, 0, 0},
-      {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, Action::Drop, 0, 0, 0},
-      {"Ctrl alone", SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, Action::Drop, 0, 0, 0},
+      {"letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, Action::Ignore, 0, 0, 0},
+      {"Shift+letter", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, Action::Ignore, 0, 0, 0},
+      {"digit", SDL_SCANCODE_1, SDLK_1, KMOD_NONE, Action::Ignore, 0, 0, 0},
+      {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, Action::Ignore, 0, 0, 0},
+      {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, Action::Ignore, 0, 0, 0},
+      {"Ctrl alone", SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, Action::Ignore, 0, 0, 0},
       {"Ctrl+[", SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL, Action::Deliver, 27, 0, kCtrl},
       {"Ctrl+\\", SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, KMOD_LCTRL, Action::Deliver, 28, 0, kCtrl},
       {"Ctrl+]", SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, KMOD_LCTRL, Action::Deliver, 29, 0, kCtrl},
       {"Ctrl+6", SDL_SCANCODE_6, SDLK_6, KMOD_LCTRL, Action::Deliver, 30, 0, kCtrl},
       {"Ctrl+-", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, Action::Deliver, 31, 0, kCtrl},
-      {"Ctrl+digit", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, Action::Drop, 0, 0, 0},
+      {"Ctrl+digit", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, Action::Ignore, 0, 0, 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,39 +168,6 @@ TEST(SdlKeyMapping, ShiftStateBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mod);
     EXPECT_EQ(platform::sdl::shiftBits(c.mod), c.bits);
-  }
-}
-
-TEST(SdlKeyMapping, TextInputToCodePage437) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    uint16_t mod;
-    std::vector<uint8_t> codes;
-  };
-  const Case cases[] = {
-      {"ASCII letter", "a", KMOD_NONE, {'a'}},
-      {"shifted letter", "A", KMOD_LSHIFT, {'A'}},
-      {"digits from the keypad", "7", KMOD_NUM, {'7'}},
-      {"a with acute", "\xC3\xA1", KMOD_NONE, {0xA0}},
-      {"e with grave", "\xC3\xA8", KMOD_NONE, {0x8A}},
-      {"o with grave", "\xC3\xB2", KMOD_NONE, {0x95}},
-      {"u with grave", "\xC3\xB9", KMOD_NONE, {0x97}},
-      {"pound sign", "\xC2\xA3", KMOD_NONE, {0x9C}},
-      {"a composed run", "p\xC3\xA0!", KMOD_NONE, {'p', 0x85, '!'}},
-      {"no code: euro sign", "\xE2\x82\xAC", KMOD_NONE, {}},
-      {"no code: CJK", "\xE4\xB8\xAD", KMOD_NONE, {}},
-      {"control characters come from key events", "\t\r\x1B\x7F", KMOD_NONE, {}},
-      {"malformed bytes", "\xFF" "b", KMOD_NONE, {'b'}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<KeyEvent> keys = mapTextInput(c.utf8, c.mod);
-    ASSERT_EQ(keys.size(), c.codes.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-      EXPECT_EQ(keys[i].character, c.codes[i]);
-      EXPECT_EQ(keys[i].shift, platform::sdl::shiftBits(c.mod));
-    }
   }
 }
 

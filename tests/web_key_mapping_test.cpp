@@ -14,7 +14,6 @@ using platform::KeyEvent;
 using platform::web::DomKey;
 using platform::web::KeyMapping;
 using platform::web::mapKeyDown;
-using platform::web::mapText;
 using Action = KeyMapping::Action;
 
 constexpr uint8_t kShift = platform::kShift;
@@ -165,32 +164,6 @@ TEST(WebKeyMapping, BreakCombinationsAgainstTheTrap) {
     keyboard.keyDown(mapping.key);
     keyboard.serviceTrap();
     EXPECT_EQ(handled, c.trapped ? 1 : 0);
-  }
-}
-
-TEST(WebKeyMapping, TextToCodePage437) {
-  struct Case {
-    const char* name;
-    const char* text;
-    std::vector<uint8_t> codes;
-  };
-  const Case cases[] = {
-      {"ASCII", "Ab 1", {'A', 'b', ' ', '1'}},
-      {"Italian accents (composed or typed)", "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9", {133, 138, 130, 141, 149, 151}},
-      {"a whole word from an on-screen keyboard", "Nicol\xC3\xB2", {'N', 'i', 'c', 'o', 'l', 149}},
-      {"characters without a code are dropped", "\xE2\x82\xAC" "x\xF0\x9F\x90\x8E", {'x'}},
-      {"control characters are keys, not text", "a\tb\nc\x7F", {'a', 'b', 'c'}},
-      {"malformed bytes are dropped", "\xFFz", {'z'}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> codes;
-    for (const KeyEvent& key : mapText(c.text, kShift)) {
-      codes.push_back(key.character);
-      EXPECT_EQ(key.scanCode, 0);
-      EXPECT_EQ(key.shift, kShift);
-    }
-    EXPECT_EQ(codes, c.codes);
   }
 }
 

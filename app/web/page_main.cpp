@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "platform/record/recording_format.h"
+#include "platform/shared/keys/text_keys.h"
 #include "platform/shared/text/cp437.h"
 #include "platform/web/private/key_mapping.h"
 #include "platform/web/web_platform.h"
@@ -55,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE const char* zr_screen_text() {
 
 // Runs the game to its end with `run` (app::runRecorded or app::runReplayed on `web`) and returns
 // the exit status. The last screen stays on the canvas.
-int play(platform::web::WebPlatform& web, const std::function<int(const app::RunHooks&)>& run) {
+extern "C++" template <typename Run>
+int play(platform::web::WebPlatform& web, const Run& run) {
   pendingKeys.clear();
   stopRequested = 0;
   running = true;
@@ -151,7 +153,8 @@ EMSCRIPTEN_KEEPALIVE int zr_key_down(const char* code, const char* key, int flag
 // Text that reached the page's input.
 EMSCRIPTEN_KEEPALIVE void zr_text(const char* utf8) {
   if (!running) return;
-  for (const platform::KeyEvent& key : platform::web::mapText(utf8, lastShift)) pendingKeys.push_back(key);
+  // Typed, composed from dead keys, from an input method or an on-screen keyboard.
+  for (const platform::KeyEvent& key : platform::keys::textKeys(utf8, lastShift)) pendingKeys.push_back(key);
 }
 
 // A press from one of the page's own keys (Enter, Esc, Ctrl+Break).

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/sdl/private/key_mapping.h"
+#include "platform/shared/keys/text_keys.h"
 #include "platform/sdl/private/screenshot.h"
 #include "platform/sdl/private/window_platform.h"
 
@@ -56,9 +57,6 @@ void wakeOnSignals() {
 constexpr int64_t kLongestWaitMicros = 1'000'000;
 // The longest wait while paused.
 constexpr int kPausedWaitMs = 1000;
-// Blinking cells alternate at about 2 Hz; the cursor twice as fast.
-constexpr int64_t kBlinkHalfMicros = 250000;
-constexpr int64_t kCursorHalfMicros = 125000;
 
 int64_t startOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
@@ -194,7 +192,7 @@ void WindowPlatform::handle(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       if (commandKeyDown_) break;
-      for (const KeyEvent& key : mapTextInput(event.text.text, lastKeyMod_)) keys_.push_back(key);
+      for (const KeyEvent& key : keys::textKeys(event.text.text, shiftBits(lastKeyMod_))) keys_.push_back(key);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -209,57 +207,32 @@ void WindowPlatform::handle(const SDL_Event& event) {
 
 int64_t WindowPlatform::microsUntilRefresh() const {
   const int64_t now = elapsedMicros();
-  if (dirty_ || redraw_) return std::max<int64_t>(lastShowMicros_ + window_->refreshMicros() - now, 0);
-  const int64_t pointer = window_->microsUntilPointerRests(now);
-  if (!animated_) return std::min(pointer, kLongestWaitMicros);
-  const int64_t half = frame_ && frame_->cursorVisible ? kCursorHalfMicros : kBlinkHalfMicros;
-  return std::min(pointer, half - now % half);
-}
-
-void WindowPlatform::showPhaseTurn(bool blink, bool cursor) {
-  // With the display memory as it was shown, only the rows a phase turn changes are composed and
-  // compared.
-  const auto rows = picture::phaseTurnRows(*frame_, blink != shownBlink_, cursor != shownCursor_);
-  shownBlink_ = blink;
-  shownCursor_ = cursor;
-  const picture::Rgb border = picture::paletteColour(frame_->border);
-  if (!rows) {
-    picture::compose(*frame_, blink, cursor, image_);
-    window_->show(image_, border);
-    return;
-  }
-  if (rows->last < rows->first) return;
-  picture::composeTextRows(*frame_, blink, cursor, rows->first, rows->last, image_);
-  constexpr int kGlyphRows = picture::kImageHeight / kRows;
-  window_->show(image_, border, (rows->first - 1) * kGlyphRows, rows->last * kGlyphRows);
+  const int64_t due = pacer_.microsUntilDue(now, window_->refreshMicros(), redraw_);
+  if (pacer_.changed() || redraw_) return due;
+  return std::min({due, window_->microsUntilPointerRests(now), kLongestWaitMicros});
 }
 
 void WindowPlatform::refresh() {
   const int64_t now = elapsedMicros();
   window_->updatePointer(now);
-  const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
-  const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
-  const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
   // A framebuffer replaced by a size change or a failed draw is drawn again too.
-  if (window_->stale() && frame_) redraw_ = true;
-  if (!(dirty_ || redraw_ || turned)) return;
-  if (now - lastShowMicros_ < window_->refreshMicros()) return;
-  const picture::Rgb border = picture::paletteColour(frame_ ? frame_->border : 0);
-  if (frame_ && dirty_) {
-    picture::compose(*frame_, blink, cursor, image_);
-    animated_ = frame_->cursorVisible || picture::hasBlinkingCells(*frame_);
-    shownBlink_ = blink;
-    shownCursor_ = cursor;
+  if (window_->stale() && pacer_.frame()) redraw_ = true;
+  const std::optional<refresh::Update> update = pacer_.take(now, window_->refreshMicros(), redraw_);
+  if (!update) return;
+  const picture::Rgb border = picture::paletteColour(pacer_.frame() ? pacer_.frame()->border : 0);
+  if (update->kind == refresh::Update::Kind::Whole) {
+    picture::compose(*pacer_.frame(), update->blinkVisible, update->cursorVisible, image_);
     window_->show(image_, border);
-  } else if (frame_ && turned) {
-    showPhaseTurn(blink, cursor);
+  } else if (update->kind == refresh::Update::Kind::Rows && update->rows.first <= update->rows.last) {
+    picture::composeTextRows(*pacer_.frame(), update->blinkVisible, update->cursorVisible, update->rows.first,
+                             update->rows.last, image_);
+    constexpr int kGlyphRows = picture::kImageHeight / kRows;
+    window_->show(image_, border, (update->rows.first - 1) * kGlyphRows, update->rows.last * kGlyphRows);
   }
   // An exposed, resized or newly fullscreen window has lost what was drawn.
   if (redraw_) window_->redraw();
-  dirty_ = false;
   redraw_ = false;
-  lastShowMicros_ = now;
-  if (!firstFrameReported_ && frame_) {
+  if (!firstFrameReported_ && pacer_.frame()) {
     firstFrameReported_ = true;
     // For start-up measurements: the wall-clock moment of the first shown frame.
     if (std::getenv("ZR_REPORT_FIRST_FRAME")) {
@@ -273,8 +246,7 @@ void WindowPlatform::refresh() {
 void WindowPlatform::present(const Frame& frame) {
   // The console presents only when the display memory changed; the poll's refreshDisplay shows
   // it, after the sound has been fed.
-  frame_ = &frame;
-  dirty_ = true;
+  pacer_.present(frame);
 }
 
 void WindowPlatform::refreshDisplay() { refresh(); }
@@ -343,9 +315,9 @@ void WindowPlatform::pause() {
 }
 
 void WindowPlatform::takeScreenshot() {
-  if (!frame_) return;
+  if (!pacer_.frame()) return;
   std::string error;
-  const std::string path = saveScreenshot(*frame_, error);
+  const std::string path = saveScreenshot(*pacer_.frame(), error);
   if (path.empty()) {
     std::fprintf(stderr, "zelto-race: the picture could not be saved: %s\n", error.c_str());
   } else {
@@ -367,11 +339,11 @@ void WindowPlatform::showLastScreen(int64_t micros) {
 }
 
 picture::Image WindowPlatform::capture(bool blinkVisible, bool cursorVisible) {
-  if (frame_) {
-    picture::compose(*frame_, blinkVisible, cursorVisible, image_);
-    window_->show(image_, picture::paletteColour(frame_->border));
+  if (pacer_.frame()) {
+    picture::compose(*pacer_.frame(), blinkVisible, cursorVisible, image_);
+    window_->show(image_, picture::paletteColour(pacer_.frame()->border));
     // The next refresh shows the true phases again.
-    dirty_ = true;
+    pacer_.present(*pacer_.frame());
   }
   return window_->capture();
 }

@@ -21,16 +21,11 @@ namespace {
 
 // The longest wait while nothing at all is due: keys and the page wake the program anyway.
 constexpr int64_t kLongestWaitMicros = 1'000'000;
-// Blinking cells alternate at about 2 Hz; the cursor twice as fast.
-constexpr int64_t kBlinkHalfMicros = 250000;
-constexpr int64_t kCursorHalfMicros = 125000;
-// Pictures are put on the canvas at most this often (a display's refresh).
-constexpr int64_t kFrameMicros = 16000;
 // Pixel rows of a text row.
 constexpr int kGlyphRows = picture::kImageHeight / kRows;
 
-constexpr int kRate = sdl::ToneRenderer::kSampleRateHz;
-constexpr int kUnit = sdl::ToneRenderer::kSamplesPerUnit;
+constexpr int kRate = sound::ToneStream::kSampleRateHz;
+constexpr int kUnit = sound::ToneStream::kSamplesPerUnit;
 // Certain sound is rendered up to this far ahead of the audio clock, and the program is woken to
 // render more when less than the least is left: browser timers fire 4 ms apart at best, and later
 // on a busy machine. A tone after silence starts this far ahead of the clock.
@@ -81,35 +76,26 @@ void WebPlatform::sleepMicros(int64_t micros) {
 }
 
 int64_t WebPlatform::microsUntilRefresh() const {
-  const int64_t now = elapsedMicros();
-  if (dirty_) return std::max<int64_t>(lastShowMicros_ + kFrameMicros - now, 0);
-  if (!animated_) return kLongestWaitMicros;
-  const int64_t half = frame_ && frame_->cursorVisible ? kCursorHalfMicros : kBlinkHalfMicros;
+  const int64_t due = pacer_.microsUntilDue(elapsedMicros(), kFrameMicros);
   // Browser timers count whole milliseconds and drop the rest: a wait of a fraction less would
-  // wake the program just before the turn, and once more for it.
-  return (half - now % half + 999) / 1000 * 1000;
+  // wake the program just before the moment, and once more for it.
+  return due == Wait::kNever ? kLongestWaitMicros : (due + 999) / 1000 * 1000;
 }
 
-void WebPlatform::refresh() {
-  if (!frame_) return;
-  const int64_t now = elapsedMicros();
-  const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
-  const bool cursor = (now / kCursorHalfMicros) % 2 == 0;
-  const bool turned = animated_ && (blink != shownBlink_ || (frame_->cursorVisible && cursor != shownCursor_));
-  if (!(dirty_ || turned)) return;
-  if (now - lastShowMicros_ < kFrameMicros) return;
-  // With the display memory as it was, only the rows a phase turn changes are composed and compared.
+void WebPlatform::refresh(int64_t periodMicros) {
+  const std::optional<refresh::Update> update = pacer_.take(elapsedMicros(), periodMicros);
+  if (!update || update->kind == refresh::Update::Kind::Nothing) return;
+  const Frame& frame = *pacer_.frame();
   int firstY = 0, lastY = picture::kImageHeight;
-  if (const auto rows = dirty_ ? std::nullopt : picture::phaseTurnRows(*frame_, blink != shownBlink_, cursor != shownCursor_)) {
-    if (rows->first <= rows->last) picture::composeTextRows(*frame_, blink, cursor, rows->first, rows->last, image_);
-    firstY = (rows->first - 1) * kGlyphRows;
-    lastY = std::max(rows->last * kGlyphRows, firstY);
+  if (update->kind == refresh::Update::Kind::Rows) {
+    const picture::TextRows rows = update->rows;
+    if (rows.first <= rows.last)
+      picture::composeTextRows(frame, update->blinkVisible, update->cursorVisible, rows.first, rows.last, image_);
+    firstY = (rows.first - 1) * kGlyphRows;
+    lastY = std::max(rows.last * kGlyphRows, firstY);
   } else {
-    picture::compose(*frame_, blink, cursor, image_);
+    picture::compose(frame, update->blinkVisible, update->cursorVisible, image_);
   }
-  animated_ = frame_->cursorVisible || picture::hasBlinkingCells(*frame_);
-  shownBlink_ = blink;
-  shownCursor_ = cursor;
   // Only the rows that changed go to the canvas (a blink phase or the cursor changes a few).
   int top = picture::kImageHeight, bottom = 0;
   uint8_t* out = rgba_.data() + static_cast<size_t>(firstY) * picture::kImageWidth * 4;
@@ -130,79 +116,49 @@ void WebPlatform::refresh() {
       bottom = y + 1;
     }
   }
-  const picture::Rgb border = picture::paletteColour(frame_->border);
+  const picture::Rgb border = picture::paletteColour(frame.border);
   const int borderRgb = (border.r << 16) | (border.g << 8) | border.b;
   if (top < bottom || borderRgb != shownBorder_) zr_js_show(rgba_.data(), borderRgb, top, std::max(bottom, top));
   shownBorder_ = borderRgb;
-  dirty_ = false;
-  lastShowMicros_ = now;
 }
 
 void WebPlatform::present(const Frame& frame) {
-  frame_ = &frame;
-  dirty_ = true;
+  pacer_.present(frame);
   refresh();
 }
 
 void WebPlatform::showFinal(const Frame& frame) {
-  frame_ = &frame;
-  dirty_ = true;
-  lastShowMicros_ = -1'000'000;
-  animated_ = false;
-  refresh();
-  frame_ = nullptr;  // the display memory goes away with the program
+  pacer_.present(frame);
+  refresh(0);  // at once, whatever the pace
+  pacer_.release();  // the display memory goes away with the program
 }
 
-void WebPlatform::soundEvent(const SoundEvent& event) {
-  if (event.kind == SoundEvent::Kind::Bell) {
-    if (!streaming_ && quiet()) schedule_.skipSilence(event.atMicros);
-    renderer_.ringBell();
-    return;
-  }
-  schedule_.add(event.kind == SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits, event.atMicros);
-}
+void WebPlatform::soundEvent(const SoundEvent& event) { stream_.play(event); }
 
 void WebPlatform::feedAudio(int64_t settledMicros) {
   settledMicros_ = std::max(settledMicros_, settledMicros);
   feed();
 }
 
-void WebPlatform::renderUnit() {
-  renderer_.render(unit_.data(), kUnit);
-  if (std::any_of(unit_.begin(), unit_.end(), [](int16_t sample) { return sample != 0; }))
-    zr_js_audio_post(nextFrame_, unit_.data(), kUnit);
-  nextFrame_ += kUnit;
+void WebPlatform::begin(bool afterSilence) {
+  audioFrame_ = zr_js_audio_frame();
+  // A tone after silence starts just ahead of the audio clock; so does sound that fell behind it
+  // (a hidden page, a busy browser). Never before what was posted already.
+  if (afterSilence || nextFrame_ < audioFrame_) nextFrame_ = std::max(nextFrame_, std::ceil(audioFrame_) + kStartFrames);
 }
 
-void WebPlatform::feed() {
-  if (renderer_.silent() && !schedule_.playing()) {
-    // Silence: pass over it, up to the next entry if it starts by then.
-    schedule_.skipSilence(settledMicros_);
-    if (!schedule_.startsNext()) {
-      streaming_ = false;
-      return;
-    }
-  }
-  const double now = zr_js_audio_frame();
-  // A tone after silence starts just ahead of the audio clock; so does sound that fell behind it
-  // (a hidden page, a busy browser).
-  // Never before what was posted already.
-  if (!streaming_ || nextFrame_ < now) nextFrame_ = std::max(nextFrame_, std::ceil(now) + kStartFrames);
-  streaming_ = true;
-  while (nextFrame_ < now + kLeadFrames && schedule_.nextUnitKnown(settledMicros_)) {
-    renderUnit();
-    if (quiet()) {
-      // The last tone has ramped down and the bell is over.
-      streaming_ = false;
-      return;
-    }
-  }
+bool WebPlatform::hasRoom() { return nextFrame_ < audioFrame_ + kLeadFrames; }
+
+void WebPlatform::write(std::span<const int16_t> unit, bool) {
+  if (std::any_of(unit.begin(), unit.end(), [](int16_t sample) { return sample != 0; }))
+    zr_js_audio_post(nextFrame_, unit.data(), static_cast<int>(unit.size()));
+  nextFrame_ += static_cast<double>(unit.size());
 }
 
 int64_t WebPlatform::microsUntilAudio() {
-  if (!streaming_) return kLongestWaitMicros;
+  if (!stream_.streaming()) return kLongestWaitMicros;
   // The next unit is settled once the player has passed it.
-  if (!schedule_.nextUnitKnown(settledMicros_)) return std::max<int64_t>(schedule_.gridMicros() - clockMicros(), 0);
+  if (!stream_.nextUnitKnown()) return std::max<int64_t>(stream_.gridMicros() - clockMicros(), 0);
   const double now = zr_js_audio_frame();
   return std::max<int64_t>(static_cast<int64_t>((nextFrame_ - kLeastFrames - now) * 1e6 / kRate), 0);
 }

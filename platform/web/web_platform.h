@@ -4,9 +4,10 @@
 //      the page is hidden, and so does the game.
 //  [X] Waits yield to the browser (ASYNCIFY) until the next thing that matters: the wait's own
 //      deadline, a key, the next frame or blink phase, the audio's next refill.
-//  [X] Picture: composed by the shared picture code, put on the canvas only when it changed.
+//  [X] Picture: composed by the shared picture code at the shared refresh pacer's moments, put on
+//      the canvas only where it changed.
 //  [X] Keys: DOM key events and the text input, mapped like the window's (key_mapping.h).
-//  [X] Sound: the window's tone schedule and renderer, 120 samples a unit at 48 kHz, each unit
+//  [X] Sound: the shared tone stream, 120 samples a unit at 48 kHz, each unit
 //      posted to the worklet with the audio frame it starts at; nothing while nothing sounds.
 //  [ ] Files: the program reads and writes none.
 #include <cstdint>
@@ -16,12 +17,12 @@
 
 #include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
-#include "platform/shared/sound/tone_renderer.h"
-#include "platform/shared/sound/tone_schedule.h"
+#include "platform/shared/refresh/refresh_pacer.h"
+#include "platform/shared/sound/tone_stream.h"
 
 namespace platform::web {
 
-class WebPlatform : public Platform {
+class WebPlatform : public Platform, private sound::ToneSink {
  public:
   // `keys` is filled by the page's event handlers between the program's waits.
   explicit WebPlatform(std::deque<KeyEvent>& keys);
@@ -47,36 +48,32 @@ class WebPlatform : public Platform {
   int64_t elapsedMicros() const;
   // Waits in the browser for at most `micros`, or until a key or the page wakes the program.
   void wait(int64_t micros);
-  // Composes and shows the picture when it changed or a blink phase turned, at most once a frame.
-  void refresh();
+  // Pictures are put on the canvas at most this often (a display's refresh).
+  static constexpr int64_t kFrameMicros = 16000;
+  // Composes and shows the picture when it changed or a blink phase turned, at most once a period.
+  void refresh(int64_t periodMicros = kFrameMicros);
   int64_t microsUntilRefresh() const;
 
   // Renders what is certain of the reported entries, ahead of the audio clock.
-  void feed();
-  void renderUnit();
-  // Nothing plays or waits to play.
-  bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
+  void feed() { stream_.feed(settledMicros_, *this); }
   int64_t microsUntilAudio();
+  // The stream's sink: units posted to the worklet ahead of the audio clock.
+  void begin(bool afterSilence) override;
+  bool hasRoom() override;
+  void write(std::span<const int16_t> unit, bool toneStarts) override;
 
   std::deque<KeyEvent>& keys_;
   int64_t startOfDayMicros_ = 0;
 
-  const Frame* frame_ = nullptr;
-  bool dirty_ = false;
-  bool animated_ = false;  // blinking cells or the cursor are shown
-  bool shownBlink_ = true;
-  bool shownCursor_ = true;
-  int64_t lastShowMicros_ = -1'000'000;
+  refresh::RefreshPacer pacer_;
   picture::Image image_;
   std::vector<uint8_t> rgba_ = std::vector<uint8_t>(static_cast<size_t>(picture::kImageWidth) * picture::kImageHeight * 4);
   int shownBorder_ = -1;
 
-  sdl::ToneSchedule schedule_{kFollowOnMicros};
-  sdl::ToneRenderer renderer_{&schedule_};
-  bool streaming_ = false;  // units are being rendered ahead of the audio clock
+  sound::ToneStream stream_{kFollowOnMicros};
   int64_t settledMicros_ = 0;
   double nextFrame_ = 0;    // the audio frame at which the next unit starts
-  std::vector<int16_t> unit_ = std::vector<int16_t>(sdl::ToneRenderer::kSamplesPerUnit);
+  double audioFrame_ = 0;   // the audio clock at the start of a feed
 };
 
 }  // namespace platform::web

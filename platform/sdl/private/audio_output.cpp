@@ -13,10 +13,9 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
     std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
     return nullptr;
   }
-  std::unique_ptr<AudioOutput> output(new AudioOutput());
-  output->renderer_.setVolume(volume);
+  std::unique_ptr<AudioOutput> output(new AudioOutput(volume));
   SDL_AudioSpec wanted{};
-  wanted.freq = ToneRenderer::kSampleRateHz;
+  wanted.freq = sound::ToneStream::kSampleRateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   // SDL's disk driver (the tests' audio) paces itself in whole milliseconds of its buffer: 128
@@ -43,77 +42,46 @@ AudioOutput::~AudioOutput() {
 
 int AudioOutput::queuedSamples() const { return static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(int16_t)); }
 
-void AudioOutput::play(const SoundEvent& event) {
-  if (event.kind == SoundEvent::Kind::Bell) {
-    if (!streaming_ && quiet()) schedule_.skipSilence(event.atMicros);
-    renderer_.ringBell();
-    return;
+void AudioOutput::feed(int64_t settledMicros) { stream_.feed(settledMicros, *this); }
+
+void AudioOutput::begin(bool afterSilence) {
+  queued_ = queuedSamples();
+  if (!afterSilence) return;
+  // Sound after silence: a lead of silence first, the time the polls that follow have to keep
+  // ahead of the device (an entry that follows another is known only once the clock reaches it).
+  const int lead = leadSamples();
+  if (queued_ < lead) {
+    const std::vector<int16_t> silence(static_cast<size_t>(lead - queued_), 0);
+    SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(int16_t)));
+    queued_ = lead;
   }
-  schedule_.add(event.kind == SoundEvent::Kind::Tone ? event.frequencyHz : 0, event.lengthUnits, event.atMicros);
 }
 
-void AudioOutput::renderUnit(int queuedAhead) {
-  const bool wasSounding = renderer_.sounding();
-  const size_t at = pending_.size();
-  pending_.resize(at + ToneRenderer::kSamplesPerUnit);
-  renderer_.render(pending_.data() + at, ToneRenderer::kSamplesPerUnit);
-  if (!wasSounding && renderer_.sounding()) lastOnset_ = Onset{std::chrono::steady_clock::now(), queuedAhead};
+bool AudioOutput::hasRoom() {
+  return queued_ < static_cast<int>(kAheadMicros * sound::ToneStream::kSampleRateHz / 1000000);
 }
 
-void AudioOutput::queuePending() {
+void AudioOutput::write(std::span<const int16_t> unit, bool toneStarts) {
+  if (toneStarts) lastOnset_ = Onset{std::chrono::steady_clock::now(), queued_};
+  pending_.insert(pending_.end(), unit.begin(), unit.end());
+  queued_ += static_cast<int>(unit.size());
+}
+
+void AudioOutput::end() {
   if (pending_.empty()) return;
   SDL_QueueAudio(device_, pending_.data(), static_cast<Uint32>(pending_.size() * sizeof(int16_t)));
   pending_.clear();
 }
 
-void AudioOutput::feed(int64_t settledMicros) {
-  constexpr int unit = ToneRenderer::kSamplesPerUnit;
-  settledMicros_ = std::max(settledMicros_, settledMicros);
-  settledMicros = settledMicros_;
-  if (!renderer_.silent() || schedule_.playing()) {
-    // Sounding: render on.
-  } else {
-    // Silence: pass over it, up to the next entry if it starts by then.
-    schedule_.skipSilence(settledMicros);
-    if (!schedule_.startsNext()) {
-      streaming_ = false;
-      return;
-    }
-  }
-  int queued = queuedSamples();
-  if (!streaming_) {
-    // Sound after silence: a lead of silence first, the time the polls that follow have to keep
-    // ahead of the device (an entry that follows another is known only once the clock reaches it).
-    streaming_ = true;
-    const int lead = leadSamples();
-    if (queued < lead) {
-      const std::vector<int16_t> silence(static_cast<size_t>(lead - queued), 0);
-      SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(int16_t)));
-      queued = lead;
-    }
-  }
-  const int ahead = static_cast<int>(kAheadMicros * ToneRenderer::kSampleRateHz / 1000000);
-  while (queued < ahead && schedule_.nextUnitKnown(settledMicros)) {
-    renderUnit(queued);
-    queued += unit;
-    if (quiet()) {
-      // The last tone has ramped down and the bell is over.
-      streaming_ = false;
-      break;
-    }
-  }
-  queuePending();
-}
-
 int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
-  if (!streaming_) return Wait::kNever;
-  if (!schedule_.nextUnitKnown(settledMicros_)) {
+  if (!stream_.streaming()) return Wait::kNever;
+  if (!stream_.nextUnitKnown()) {
     // The next unit is settled once the player has passed it by the follow-on time.
-    return std::max<int64_t>(schedule_.gridMicros() + kFollowOnMicros - nowMicros, 0);
+    return std::max<int64_t>(stream_.gridMicros() + kFollowOnMicros - nowMicros, 0);
   }
   // When the queue is down to the refill level.
   const int queued = queuedSamples();
-  return int64_t{std::max(queued - refillSamples(), 0)} * 1000000 / ToneRenderer::kSampleRateHz;
+  return int64_t{std::max(queued - refillSamples(), 0)} * 1000000 / sound::ToneStream::kSampleRateHz;
 }
 
 }  // namespace platform::sdl

@@ -27,33 +27,32 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/shared/sound/tone_renderer.h"
-#include "platform/shared/sound/tone_schedule.h"
+#include "platform/shared/sound/tone_stream.h"
 
 namespace platform::sdl {
 
-class AudioOutput {
+class AudioOutput : private sound::ToneSink {
  public:
   static constexpr int kDeviceSamples = 128;
   static constexpr int kDiskDriverSamples = 144;  // see open()
   // How late the program may queue a tone after the last one ended and still follow it without a
   // gap (the sound player's follow-on time); the lead of silence is this plus the device buffer.
   static constexpr int64_t kFollowOnMicros = 5000;
-  static constexpr int kFollowOnSamples = static_cast<int>(kFollowOnMicros * ToneRenderer::kSampleRateHz / 1000000);
+  static constexpr int kFollowOnSamples = static_cast<int>(kFollowOnMicros * sound::ToneStream::kSampleRateHz / 1000000);
   // Certain sound is rendered up to this far ahead of the device; a bell rung meanwhile comes after it.
   static constexpr int64_t kAheadMicros = 40000;
 
   // Opens the device and starts it at `volume` (0-100); nullptr, with the reason on standard
   // error, when there is none.
-  static std::unique_ptr<AudioOutput> open(int volume = ToneRenderer::kDefaultVolume);
-  ~AudioOutput();
+  static std::unique_ptr<AudioOutput> open(int volume = sound::ToneRenderer::kDefaultVolume);
+  ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Holds the device where it is (a paused device plays silence and keeps its queue), or lets it go on.
   void setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
   // An entry (tone or rest) as the player started it, or the bell.
-  void play(const SoundEvent& event);
+  void play(const SoundEvent& event) { stream_.play(event); }
   // Tops the queue up with what is certain once the player has reported everything that starts by
   // `settledMicros`.
   void feed(int64_t settledMicros);
@@ -73,24 +72,22 @@ class AudioOutput {
   int leadSamples() const { return kFollowOnSamples + deviceSamples_; }
 
  private:
-  AudioOutput() = default;
+  explicit AudioOutput(int volume) : stream_(kFollowOnMicros, volume) {}
   int queuedSamples() const;
   // The queue is topped up when it has fallen to the lead: the wake-up that refills it may come as
   // late as a follow-on entry may.
   int refillSamples() const { return leadSamples(); }
-  // Renders the next unit behind what is pending; `queuedAhead`: the samples queued before it.
-  void renderUnit(int queuedAhead);
-  // Hands the rendered units to SDL's queue in one go.
-  void queuePending();
-  // Nothing plays or waits to play.
-  bool quiet() const { return renderer_.silent() && !schedule_.playing() && !schedule_.startsNext(); }
 
-  ToneSchedule schedule_{kFollowOnMicros};
-  ToneRenderer renderer_{&schedule_};
+  // The stream's sink: SDL's queue, with the rendered units handed to it in one go at the end.
+  void begin(bool afterSilence) override;
+  bool hasRoom() override;
+  void write(std::span<const int16_t> unit, bool toneStarts) override;
+  void end() override;
+
+  sound::ToneStream stream_;
   SDL_AudioDeviceID device_ = 0;
   int deviceSamples_ = kDeviceSamples;
-  bool streaming_ = false;  // the queue is being kept topped up
-  int64_t settledMicros_ = 0;
+  int queued_ = 0;  // samples queued and pending, during a feed
   std::optional<Onset> lastOnset_;
   std::vector<int16_t> pending_;  // rendered, not yet queued
 };

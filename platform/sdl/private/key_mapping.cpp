@@ -1,8 +1,5 @@
 #include "platform/sdl/private/key_mapping.h"
 
-#include <string_view>
-
-#include "platform/shared/text/cp437.h"
 #include "platform/scan_codes.h"
 
 namespace platform::sdl {
@@ -102,20 +99,6 @@ KeyMapping mapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t sdlMo
     }
   }
   return {};
-}
-
-std::vector<KeyEvent> mapTextInput(const std::string& utf8, uint16_t sdlMod) {
-  std::vector<KeyEvent> keys;
-  const uint8_t shift = shiftBits(sdlMod);
-  const std::string_view text(utf8);
-  size_t position = 0;
-  while (position < text.size()) {
-    const char32_t character = cp437::decodeUtf8(text, position);
-    // Control characters are keys (Enter, Tab...), read from key events, never from text.
-    if (character < 0x20 || character == 0x7F) continue;
-    if (auto code = cp437::fromUnicode(character); code && *code != 0) keys.push_back(KeyEvent{*code, 0, shift});
-  }
-  return keys;
 }
 
 }  // namespace platform::sdl

@@ -20,6 +20,7 @@
 
 #include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
+#include "platform/shared/refresh/refresh_pacer.h"
 #include "platform/sdl/private/audio_output.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/private/window.h"
@@ -66,8 +67,6 @@ class WindowPlatform : public Platform {
   void pause();
   // Shows the frame if it changed, the blink or cursor phase turned, or the window needs a redraw.
   void refresh();
-  // The frame as shown, with the blink phase `blink` and the cursor phase `cursor`.
-  void showPhaseTurn(bool blink, bool cursor);
   // How long the event wait may last before refresh has something to do.
   int64_t microsUntilRefresh() const;
   int64_t microsUntilAudio();
@@ -86,14 +85,9 @@ class WindowPlatform : public Platform {
   bool quit_ = false;
   std::thread signalWaker_;  // ends the event wait when a signal comes
 
-  const Frame* frame_ = nullptr;
+  refresh::RefreshPacer pacer_;
   picture::Image image_;
-  bool dirty_ = false;
   bool redraw_ = false;
-  bool animated_ = false;  // the frame shown has blinking cells or a visible cursor
-  bool shownBlink_ = true;
-  bool shownCursor_ = true;
-  int64_t lastShowMicros_ = INT64_MIN / 2;
   bool firstFrameReported_ = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::sound {
 
 namespace {
 
@@ -45,4 +45,4 @@ void ToneRenderer::render(int16_t* out, int count) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::sound

@@ -1,9 +1,9 @@
 #pragma once
 // The speaker as samples: takes the frequency of each unit of sound from a UnitSource once every
-// 120 samples and renders a square wave at it, plus the bell. No SDL here, so it runs in tests as is.
+// 120 samples and renders a square wave at it, plus the bell.
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::sound {
 
 // Where the renderer takes its units from.
 class UnitSource {
@@ -55,4 +55,4 @@ class ToneRenderer {
   double bellPhase_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::sound

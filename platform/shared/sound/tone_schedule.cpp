@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::sound {
 
 void ToneSchedule::add(int frequencyHz, int lengthUnits, int64_t atMicros) {
   if (lengthUnits > 0) entries_.push_back({frequencyHz, lengthUnits, atMicros});
@@ -34,4 +34,4 @@ int ToneSchedule::nextUnit() {
   return frequencyHz_;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::sound

@@ -2,13 +2,12 @@
 // The sound entries the console's player reported, laid out as units on a grid of 1/400 s for the
 // renderer. Entries that follow one another in the player follow one another here without a gap;
 // an entry that starts after silence starts at the first unit of the grid at or after its time.
-// No SDL here, so it runs in tests as is.
 #include <cstdint>
 #include <deque>
 
 #include "platform/shared/sound/tone_renderer.h"
 
-namespace platform::sdl {
+namespace platform::sound {
 
 class ToneSchedule : public UnitSource {
  public:
@@ -48,4 +47,4 @@ class ToneSchedule : public UnitSource {
   int64_t followOnMicros_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::sound

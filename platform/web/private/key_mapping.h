@@ -4,7 +4,6 @@
 // natively, without a browser.
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -41,10 +40,5 @@ struct KeyMapping {
 
 // A key going down (or repeating).
 KeyMapping mapKeyDown(const DomKey& key);
-
-// Text that reached the page's input (typed, composed from dead keys, from an input method or an
-// on-screen keyboard) as presses with code-page-437 characters; characters without a code there
-// and control characters are dropped. `shift` is the shift state of the last key press.
-std::vector<KeyEvent> mapText(std::string_view utf8, uint8_t shift);
 
 }  // namespace platform::web
