@@ -86,8 +86,9 @@ add_executable(zelto-race-node app/main.cpp app/web/node_stdout_buffering.cpp)
 target_link_libraries(zelto-race-node PRIVATE app_node)
 target_compile_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS})
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-target_link_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+set(ZR_NODE_LINK_OPTIONS ${ZR_NODE_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+target_link_options(zelto-race-node PRIVATE ${ZR_NODE_LINK_OPTIONS})
 
 enable_testing()
 set(ZR_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/default/zelto-race" CACHE FILEPATH
@@ -137,9 +138,8 @@ add_custom_command(OUTPUT ${ZR_ASYNCIFY_ONLY}
 add_custom_target(asyncify_only DEPENDS ${ZR_ASYNCIFY_ONLY})
 
 # The browser program: the game on the web backend, yielding to the browser in every wait
-# (ASYNCIFY), with the page around it (platform/web/shell/). The site is written into the build
-# folder itself: index.html, page.js, page.css, audio_worklet.js, zelto-race.js, zelto-race.wasm,
-# and zelto-race.html, all of it in one file.
+# (ASYNCIFY), with the page around it (platform/web/shell/). build_page.py writes the folder to
+# publish, site/, and zelto-race.html, all of it in one file.
 add_executable(zelto-race $<TARGET_OBJECTS:web_backend> $<TARGET_OBJECTS:page_app>)
 target_link_libraries(zelto-race PRIVATE game_page picture_page recording_page)
 set_target_properties(zelto-race PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -156,13 +156,28 @@ set_property(TARGET zelto-race PROPERTY RULE_LAUNCH_LINK
   "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_link.py")
 add_dependencies(zelto-race asyncify_only)
 
+# The page's icons, drawn by the program's own icon maker, run under node.
+add_executable(make_icons_node tools/make_icons.cpp)
+target_link_libraries(make_icons_node PRIVATE app_node)
+target_compile_options(make_icons_node PRIVATE ${ZR_NODE_FLAGS})
+set_target_properties(make_icons_node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_options(make_icons_node PRIVATE ${ZR_NODE_LINK_OPTIONS})
+set(ZR_WEB_ICONS ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(OUTPUT ${ZR_WEB_ICONS}/hicolor/512x512/apps/zelto-race.png
+  COMMAND make_icons_node ${ZR_WEB_ICONS} 32 192 512
+  DEPENDS make_icons_node
+  COMMENT "Drawing the page's icons")
+
+find_program(ZR_BROTLI brotli REQUIRED)
 file(GLOB ZR_WEB_SHELL CONFIGURE_DEPENDS platform/web/shell/*)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html
+set(ZR_SITE_INDEX ${CMAKE_BINARY_DIR}/site/index.html)
+add_custom_command(OUTPUT ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/platform/web/shell/build_page.py ${CMAKE_SOURCE_DIR}/platform/web/shell
-          $<TARGET_FILE:zelto-race> ${CMAKE_BINARY_DIR}/zelto-race.wasm ${CMAKE_BINARY_DIR}
-  DEPENDS zelto-race ${ZR_WEB_SHELL}
+          $<TARGET_FILE:zelto-race> ${CMAKE_BINARY_DIR}/zelto-race.wasm ${ZR_WEB_ICONS} ${ZR_BROTLI} ${CMAKE_BINARY_DIR}
+  DEPENDS zelto-race ${ZR_WEB_SHELL} ${ZR_WEB_ICONS}/hicolor/512x512/apps/zelto-race.png
   COMMENT "Building the page")
-add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zelto-race.html)
+add_custom_target(web_page ALL DEPENDS ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html)
 add_test(NAME web.browser
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
-set_tests_properties(web.browser PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh browser_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
+add_test(NAME web.site COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh site_test.mjs ${CMAKE_BINARY_DIR})
+set_tests_properties(web.browser web.site PROPERTIES TIMEOUT 600 RUN_SERIAL ON)

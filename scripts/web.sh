@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game in a browser: installs what is missing, builds the page into build/web/ and serves that
-# folder on http://127.0.0.1:8000/ (loopback only). --build-only just builds.
+# The game in a browser: installs what is missing, builds the page and serves build/web/site/, the
+# folder to publish, on http://127.0.0.1:8000/ (loopback only). --build-only just builds.
 #   bash scripts/web.sh [--build-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,6 @@ scripts/install-deps.sh --web >&2
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >&2
 cmake --build --preset web >&2
-echo "Built: build/web/index.html (the site) and build/web/zelto-race.html (one file, opens from disk)" >&2
+echo "Built: build/web/site/ (the site to publish) and build/web/zelto-race.html (one file, opens from disk)" >&2
 ((build_only)) && exit 0
-exec node scripts/web_serve.mjs build/web 8000
+exec node scripts/web_serve.mjs build/web/site 8000

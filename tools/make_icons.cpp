@@ -1,19 +1,26 @@
-// Build step: writes the program's icon at every size the desktop asks for, as
-// DIR/hicolor/NxN/apps/zelto-race.png, from the game's own drawing (app::iconImage).
+// Build step: writes the program's icon at every size the desktop asks for, or at the sizes
+// given, as DIR/hicolor/NxN/apps/zelto-race.png, from the game's own drawing (app::iconImage).
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/icon.h"
 #include "platform/shared/png/png_writer.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_icons DIR\n";
+  if (argc < 2) {
+    std::cerr << "usage: make_icons DIR [SIZE...]\n";
     return 64;
   }
+  std::vector<int> sizes{16, 32, 48, 64, 128, 256};
+  if (argc > 2) {
+    sizes.clear();
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  }
   try {
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : sizes) {
       const std::string name = std::to_string(size) + "x" + std::to_string(size);
       const std::filesystem::path dir = std::filesystem::path(argv[1]) / "hicolor" / name / "apps";
       std::filesystem::create_directories(dir);

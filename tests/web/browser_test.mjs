@@ -13,8 +13,7 @@
 // - the game's recording, downloaded from the page, replays in the native program to the same end;
 //   a recording made by the native program, opened in the page, plays to its end there, and a bad
 //   one is refused with its message;
-// - the touch path: a tap raises the keyboard, its typing and the page's Enter key make a name;
-// - the single-file page opened from disk plays to the menu.
+// - the touch path: a tap raises the keyboard, its typing and the page's Enter key make a name.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,81 +22,15 @@ import path from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
 import { isHoofPair, runs } from './hoof_tones.mjs';
-import { readPng } from './png.mjs';
+import { canvasMatches, check, openPage, outcome, referencePictures, screen, sleep, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-browser-'));
-const failures = [];
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const pictures = referencePictures(nativeProgram, work);
 
-function check(condition, what) {
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!condition) failures.push(what);
-  return condition;
-}
-
-// The reference pictures, from the native program's headless mode.
-fs.writeFileSync(path.join(work, 'screens.zr'), [
-  'until "Premi un tasto per iniziare."', `png ${work}/title.png`,
-  'key space', 'until "per le istruzioni"', `png ${work}/menu.png`,
-  'key 1', 'until "I S T R U Z I O N I"', `png ${work}/instructions.png`, 'quit', ''].join('\n'));
-execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'screens.zr')], { stdio: ['ignore', 'ignore', 'inherit'] });
-
-const server = await serve(buildDir, 0);
+const server = await serve(path.join(buildDir, 'site'), 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch('chromium', { profile: path.join(work, 'profile') });
-
-// A page that records its console errors and every request that leaves `allowed`.
-async function openPage(allowed, viewport = { width: 1024, height: 768 }) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  page.problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.problems.push(`console error: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!allowed.some((prefix) => url.startsWith(prefix))) page.problems.push(`request to ${url}`);
-  });
-  return page;
-}
-
-const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
-
-async function until(page, text, seconds = 30) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) {
-    if ((await screen(page)).includes(text)) return true;
-    await sleep(40);
-  }
-  check(false, `"${text}" on the screen within ${seconds} s; the screen was:\n${await screen(page)}`);
-  return false;
-}
-
-// The canvas equals the reference picture (waited for, as blinking cells and the cursor have
-// their visible phase only half the time).
-async function canvasMatches(page, name) {
-  const ref = readPng(path.join(work, `${name}.png`));
-  let fewest = Infinity;
-  const end = Date.now() + 5000;
-  while (Date.now() < end) {
-    const wrong = await page.evaluate((refBase64) => {
-      const ref = Uint8Array.from(atob(refBase64), (c) => c.charCodeAt(0));
-      const canvas = document.getElementById('screen');
-      if (canvas.width !== 640 || canvas.height !== 400) return -1;
-      const data = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
-      let count = 0;
-      for (let i = 0, j = 0; i < data.length; i += 4, j += 3)
-        if (data[i] !== ref[j] || data[i + 1] !== ref[j + 1] || data[i + 2] !== ref[j + 2]) ++count;
-      return count;
-    }, ref.rgb.toString('base64'));
-    if (wrong === 0) return check(true, `the ${name} canvas equals the headless png`);
-    if (wrong >= 0) fewest = Math.min(fewest, wrong);
-    await sleep(30);
-  }
-  return check(false, `the ${name} canvas equals the headless png (${fewest} pixels differ at best)`);
-}
 
 async function typeLine(page, text) {
   await page.keyboard.type(text, { delay: 20 });
@@ -120,12 +53,12 @@ async function typeComposed(page, mark, letter, composed) {
 
 try {
   // --- The site, from the local server.
-  const page = await openPage([`${origin}/`, 'blob:', 'data:']);
+  const page = await openPage(browser, [`${origin}/`, 'blob:', 'data:']);
   await page.goto(`${origin}/`);
   check(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content.startsWith("default-src 'none'")),
     'the page carries its Content-Security-Policy');
   await until(page, 'Premi un tasto per iniziare.');
-  await canvasMatches(page, 'title');
+  await canvasMatches(page, pictures.title, 'the title canvas');
   const fit = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight, getComputedStyle(c).imageRendering]);
   check(fit[0] === 640 && fit[1] === 480 && fit[2] === 'pixelated', `the canvas at scale 1 in 4:3, pixelated (${fit})`);
   // Pause holds the game (its clock stands still) until the next key, which goes no further.
@@ -166,7 +99,7 @@ try {
     `the browser locks the keyboard for the page in full screen (${JSON.stringify(locks)})`);
   await page.keyboard.press('Space');
   await until(page, 'per le istruzioni');
-  await canvasMatches(page, 'menu');
+  await canvasMatches(page, pictures.menu, 'the menu canvas');
   check(await page.evaluate(() => window.zeltoRace.audioRunning()), 'the audio runs after the first key');
   // Alt+S saves the picture; the game does not get the S (which would switch the sound off).
   await page.keyboard.down('Alt');
@@ -176,7 +109,7 @@ try {
   check((await screen(page)).includes('Suono   > attivo'), 'Alt+S does not reach the game');
   await page.keyboard.press('1');
   await until(page, 'I S T R U Z I O N I');
-  await canvasMatches(page, 'instructions');
+  await canvasMatches(page, pictures.instructions, 'the instructions canvas');
   await page.keyboard.press('Enter');
   await until(page, 'per le istruzioni');
 
@@ -304,7 +237,7 @@ try {
 
   // --- The touch path: a tap focuses the text input (which raises an on-screen keyboard); what
   // the keyboard types arrives as text, and the page's Enter key ends the line.
-  const touch = await openPage([`${origin}/`, 'blob:', 'data:'], { width: 412, height: 800, hasTouch: true, isMobile: true });
+  const touch = await openPage(browser, [`${origin}/`, 'blob:', 'data:'], { width: 412, height: 800, hasTouch: true, isMobile: true });
   await touch.goto(`${origin}/`);
   await until(touch, 'Premi un tasto per iniziare.');
   await touch.touchscreen.tap(200, 300);
@@ -326,15 +259,6 @@ try {
   check(touch.problems.length === 0, `the touch page: no console error, no request elsewhere ${touch.problems.join('; ')}`);
   await touch.close();
 
-  // --- The single file, from disk.
-  const fileUrl = `file://${path.join(buildDir, 'zelto-race.html')}`;
-  const single = await openPage([fileUrl, 'blob:', 'data:']);
-  await single.goto(fileUrl);
-  await until(single, 'Premi un tasto per iniziare.');
-  await single.keyboard.press('Space');
-  if (await until(single, 'per le istruzioni')) check(true, 'the single-file page plays from disk to the menu');
-  check(single.problems.length === 0, `the single file: no console error, no request elsewhere ${single.problems.join('; ')}`);
-  await single.close();
 } catch (error) {
   check(false, `the test ran to its end (${error.stack})`);
 } finally {
@@ -342,5 +266,4 @@ try {
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-console.log(failures.length === 0 ? 'browser test: all passed' : `browser test: ${failures.length} failed`);
-process.exit(failures.length === 0 ? 0 : 1);
+process.exit(outcome('browser test'));

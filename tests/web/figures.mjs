@@ -32,13 +32,15 @@ const report = (what, values, unit, digits, command) =>
   console.log(`${what}: ${median(values).toFixed(digits)} ${unit} (${spread(values, digits)}, ${values.length} runs) [${command}]`);
 
 // --- Sizes.
-const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(buildDir, name)), { level: 9 }).length;
+const siteDir = path.join(buildDir, 'site');
+const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(name.endsWith('.html') && name !== 'index.html' ? buildDir : siteDir, name)),
+  { level: 9 }).length;
 const program = gz('zelto-race.wasm') + gz('zelto-race.js');
 const site = program + gz('index.html') + gz('page.js') + gz('page.css') + gz('audio_worklet.js');
 console.log(`wasm + JavaScript, gzip -9: ${(program / 1024).toFixed(1)} KiB (zelto-race.wasm ${(gz('zelto-race.wasm') / 1024).toFixed(1)}, zelto-race.js ${(gz('zelto-race.js') / 1024).toFixed(1)}); the whole site ${(site / 1024).toFixed(1)} KiB; zelto-race.html ${(fs.statSync(path.join(buildDir, 'zelto-race.html')).size / 1024).toFixed(0)} KiB uncompressed, ${(gz('zelto-race.html') / 1024).toFixed(1)} KiB gzip`);
 
 // --- The browser.
-const server = await serve(buildDir, 0);
+const server = await serve(path.join(buildDir, 'site'), 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const launchChromium = (name) => launch('chromium', { profile: path.join(work, name) });
 
@@ -103,7 +105,7 @@ const KINDS = ['renderer', 'gpu-process', 'browser', 'utility'];
 const pages = [['', url]];
 let beforeServer = null;
 if (beforeDir) {
-  beforeServer = await serve(beforeDir, 0);
+  beforeServer = await serve(fs.existsSync(path.join(beforeDir, 'site')) ? path.join(beforeDir, 'site') : beforeDir, 0);
   pages.unshift(['before: ', `http://127.0.0.1:${beforeServer.address().port}/`]);
 }
 const idle = new Map(pages.map(([label]) => [label, { menu: [], input: [] }]));

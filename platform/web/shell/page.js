@@ -174,7 +174,8 @@
   function workletUrl() {
     const inline = document.getElementById('zelto-race-worklet');
     if (!inline) return 'audio_worklet.js';
-    return URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+    // A page opened from disk can load a worklet from a data: address, not from a blob: one.
+    return 'data:text/javascript,' + encodeURIComponent(inline.textContent);
   }
 
   async function startAudio() {
@@ -437,4 +438,10 @@
     module = instance;
     run();
   });
+
+  // Served over http(s), the page keeps its files for offline play; opened from disk it needs none.
+  if (!embedded && 'serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('service_worker.js')
+      .catch((error) => console.warn(`zelto-race: no offline play: ${error.message}`)));
+  }
 })();
