@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need; skips what is already there.
 # Usage: scripts/install-deps.sh [--test|--web|--package]
-#   --test adds the X server with a window manager, audio and fuzzing tools, the browser build with
-#   its browser test, and the package's tools with the checkers of the install tree and the package;
+#   --test adds the X server with a window manager, a Wayland compositor with its screenshot and
+#   typing tools, audio and fuzzing tools, the browser build with its browser test, and the
+#   package's tools with the checkers of the install tree and the package;
 #   --web only the browser build (emscripten) and node; --package what scripts/package.sh needs.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
-          libsdl2-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
+          libsdl2-dev libxkbcommon-dev libwayland-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
 web=(emscripten binaryen node-acorn nodejs python3 brotli)
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev)
@@ -14,6 +15,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(lintian desktop-file-utils appstream man-db)
   packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib)
+  packages+=(sway grim wtype)
   packages+=("${web[@]}" chromium firefox-esr)
 elif [[ "${1:-}" == "--web" ]]; then
   packages+=("${web[@]}")

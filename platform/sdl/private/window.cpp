@@ -29,10 +29,16 @@ bool openDisplay() {
     return value != nullptr && *value != '\0';
   };
   const bool chosen = named("SDL_VIDEODRIVER");
-  // Only the display that the environment names is tried: asking the Wayland client library for a
-  // socket that is not there prints a line of its own on standard error. Without an X or Wayland
-  // display (an empty variable names none) only the console's own display is worth a try.
-  if (!chosen && !named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, named("DISPLAY") ? "x11" : "KMSDRM");
+  // A Wayland display comes first: there the window is drawn at the display's own scale, where one
+  // through X11 (XWayland) would be scaled up blurred. X11 is the fallback. Only the displays that
+  // the environment names are tried: asking the Wayland client library for a socket that is not
+  // there prints a line of its own on standard error. Without an X or Wayland display (an empty
+  // variable names none) only the console's own display is worth a try.
+  if (!chosen) {
+    const bool wayland = named("WAYLAND_DISPLAY");
+    const bool x11 = named("DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? (x11 ? "wayland,x11" : "wayland") : x11 ? "x11" : "KMSDRM");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zelto-race: no display available (%s); run with --headless to play without a window\n",
                  SDL_GetError());
