@@ -14,7 +14,7 @@
 #include "app/whole_file.h"
 #include "platform/record/recording_file.h"
 #if ZR_HAS_WINDOW
-#include "app/window_module.h"
+#include "app/window_loader.h"
 #endif
 
 namespace {

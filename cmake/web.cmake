@@ -8,19 +8,18 @@ set(ZR_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds the modules em
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH}")
 
 # The glyph tables: fontconv runs on the build machine, so it is compiled by the host's compiler.
-set(ZR_FONT_8X16 "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH "8 x 16 code-page-437 PSF1 font")
-set(ZR_FONT_8X8 "/usr/share/fonts/pc/Px_IBM_CGA.ttf" CACHE FILEPATH "8 x 8 pixel TrueType font")
 find_program(ZR_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 find_program(ZR_PKG_CONFIG NAMES pkg-config REQUIRED)
 execute_process(COMMAND ${ZR_PKG_CONFIG} --cflags --libs freetype2 zlib
   OUTPUT_VARIABLE ZR_HOST_FONT_FLAGS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(ZR_HOST_FONT_FLAGS UNIX_COMMAND "${ZR_HOST_FONT_FLAGS}")
 set(ZR_HOST_FONTCONV ${CMAKE_BINARY_DIR}/host/fontconv)
+list(TRANSFORM ZR_FONTCONV_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE ZR_FONTCONV_PATHS)
 add_custom_command(OUTPUT ${ZR_HOST_FONTCONV}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND ${ZR_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/fontconv.cpp
-          ${CMAKE_SOURCE_DIR}/platform/shared/text/cp437.cpp ${ZR_HOST_FONT_FLAGS} -o ${ZR_HOST_FONTCONV}
-  DEPENDS tools/fontconv.cpp platform/shared/text/cp437.cpp platform/shared/text/cp437.h
+  COMMAND ${ZR_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${ZR_FONTCONV_PATHS} ${ZR_HOST_FONT_FLAGS}
+          -o ${ZR_HOST_FONTCONV}
+  DEPENDS ${ZR_FONTCONV_SOURCES} platform/shared/text/cp437.h
   COMMENT "Building fontconv for the build machine")
 set(ZR_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/cp437_fonts.cpp)
 add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
@@ -39,11 +38,6 @@ add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
 set(ZR_NODE_FLAGS -O3 -flto -fwasm-exceptions)
 set(ZR_PAGE_FLAGS -Oz -flto -fexceptions)
 set(ZR_PAGE_FAST_FLAGS -O3 -flto -fexceptions)
-file(GLOB ZR_CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
-file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
-file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/shared/picture/*.cpp platform/shared/text/*.cpp)
-file(GLOB ZR_FILE_SOURCES CONFIGURE_DEPENDS platform/shared/file/*.cpp platform/shared/checksum/*.cpp)
-file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
 function(zr_add_web_library name kind)
   add_library(${name}_${kind} STATIC ${ARGN})
   target_include_directories(${name}_${kind} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -67,22 +61,19 @@ foreach(kind node page)
 endforeach()
 
 # Without libpng the `png` command writes its files with the stored encoder.
-zr_add_web_library(png_writer node platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
+zr_add_web_library(png_writer node ${ZR_PNG_WRITER_SOURCES})
 target_link_libraries(png_writer_node PUBLIC picture_node shared_files_node)
 
-file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
 zr_add_web_library(headless node ${ZR_HEADLESS_SOURCES})
 target_link_libraries(headless_node PUBLIC picture_node png_writer_node)
 
-file(GLOB ZR_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(REMOVE_ITEM ZR_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 zr_add_web_library(app node ${ZR_APP_SOURCES})
 target_link_libraries(app_node PUBLIC game_node headless_node recording_node)
 target_compile_definitions(app_node PUBLIC ZR_VERSION="${PROJECT_VERSION}" ZR_HAS_WINDOW=0)
 
 # The headless mode under node, on the real file system, as the native program runs it. It never
 # sleeps for real, so it needs no ASYNCIFY.
-add_executable(zelto-race-node app/main.cpp app/web/node_stdout_buffering.cpp)
+add_executable(zelto-race-node ${ZR_NODE_SOURCES})
 target_link_libraries(zelto-race-node PRIVATE app_node)
 target_compile_options(zelto-race-node PRIVATE ${ZR_NODE_FLAGS})
 set_target_properties(zelto-race-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
@@ -90,23 +81,15 @@ set(ZR_NODE_LINK_OPTIONS ${ZR_NODE_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXI
   -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 target_link_options(zelto-race-node PRIVATE ${ZR_NODE_LINK_OPTIONS})
 
-enable_testing()
-set(ZR_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/default/zelto-race" CACHE FILEPATH
-    "The native program the WebAssembly build is checked against")
-add_test(NAME web.node_examples
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node_examples.sh ${ZR_NATIVE_BINARY}
-          $<TARGET_FILE:zelto-race-node> ${CMAKE_SOURCE_DIR})
 
 # The web backend's objects, linked twice below.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-file(GLOB ZR_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp platform/web/private/*.cpp
-     platform/shared/sound/*.cpp platform/shared/refresh/*.cpp platform/shared/keys/*.cpp)
-add_library(web_backend OBJECT ${ZR_WEB_SOURCES})
+add_library(web_backend OBJECT ${ZR_WEB_SOURCES} ${ZR_REALTIME_SOURCES})
 target_link_libraries(web_backend PUBLIC picture_page)
 target_compile_options(web_backend PRIVATE ${ZR_PAGE_FLAGS})
 set_source_files_properties(platform/web/web_platform.cpp PROPERTIES COMPILE_OPTIONS "${ZR_PAGE_FAST_FLAGS}")
 # The page's entry (the functions the page calls) and the one run path, on the backend above.
-add_library(page_app OBJECT app/run.cpp app/web/page_main.cpp)
+add_library(page_app OBJECT ${ZR_PAGE_SOURCES})
 target_link_libraries(page_app PUBLIC game_page picture_page recording_page)
 target_compile_options(page_app PRIVATE ${ZR_PAGE_FLAGS})
 target_compile_definitions(page_app PRIVATE ZR_VERSION="${PROJECT_VERSION}")
@@ -177,7 +160,18 @@ add_custom_command(OUTPUT ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html
   DEPENDS zelto-race ${ZR_WEB_SHELL} ${ZR_WEB_ICONS}/hicolor/512x512/apps/zelto-race.png
   COMMENT "Building the page")
 add_custom_target(web_page ALL DEPENDS ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html)
-add_test(NAME web.browser
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh browser_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
-add_test(NAME web.site COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh site_test.mjs ${CMAKE_BINARY_DIR})
-set_tests_properties(web.browser web.site PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+
+# The tests: the headless mode under node against the native program's output, and the page and
+# the published site in real browsers.
+if(BUILD_TESTING)
+  enable_testing()
+  set(ZR_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/default/zelto-race" CACHE FILEPATH
+      "The native program the WebAssembly build is checked against")
+  add_test(NAME web.node_examples
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node_examples.sh ${ZR_NATIVE_BINARY}
+            $<TARGET_FILE:zelto-race-node> ${CMAKE_SOURCE_DIR})
+  add_test(NAME web.browser
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh browser_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
+  add_test(NAME web.site COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh site_test.mjs ${CMAKE_BINARY_DIR})
+  set_tests_properties(web.browser web.site PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+endif()

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --package >&2
-build=build/package-build
+build=build/package-build  # the preset's
 out=build/package
 work=$build/deb
 stage=$work/debian/zelto-race  # where dpkg-shlibdeps expects a package's files
@@ -16,15 +16,15 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # The files' times in the package: the last commit's, so that a rebuild gives the same package.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 export SOURCE_DATE_EPOCH
-# Debian keeps games in /usr/games.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_INSTALL_BINDIR=games \
+# The `package` preset: Release under /usr with the program in /usr/games, where Debian keeps
+# games, and neither tests nor benchmarks (their libraries are not needed).
+cmake --preset package \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
 jobs=$(nproc)
-cmake --build "$build" -j "$((jobs < 6 ? jobs : 6))" --target zelto-race zelto-race-window zelto-race-png packaging_files >&2
+cmake --build --preset package -j "$((jobs < 6 ? jobs : 6))" --target zelto-race zelto-race-window zelto-race-png packaging_files >&2
 
 rm -rf "$work"
 DESTDIR=$(realpath -m "$stage") cmake --install "$build" >&2

@@ -71,11 +71,9 @@ int64_t expectSameBothWays(const std::string& script, int64_t startOfDayMicros, 
 }
 
 TEST(ClockJump, ExampleScriptsGiveTheSameOutput) {
-  const char* root = std::getenv("ZR_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
   int64_t jumped = 0;
   int scripts = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "examples")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZR_SOURCE_ROOT) / "examples")) {
     if (entry.path().extension() != ".zr") continue;
     const std::string script = testing_support::readSourceFile("examples/" + entry.path().filename().string());
     for (int64_t start : {12LL * 3600, 23LL * 3600 + 59 * 60 + 57, 7LL * 3600 + 3}) {

@@ -41,9 +41,8 @@ std::string keysAsWaits(const std::string& script) {
 }
 
 std::vector<std::filesystem::path> exampleScripts() {
-  const char* root = std::getenv("ZR_SOURCE_DIR");
   std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(root ? root : ".") + "/examples"))
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZR_SOURCE_ROOT) / "examples"))
     if (entry.path().extension() == ".zr") scripts.push_back(entry.path());
   std::sort(scripts.begin(), scripts.end());
   return scripts;

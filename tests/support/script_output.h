@@ -25,8 +25,7 @@ struct ScriptRun {
 };
 
 inline std::string readSourceFile(const std::string& relativePath) {
-  const char* root = std::getenv("ZR_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/" + relativePath, std::ios::binary);
+  std::ifstream in(std::string(ZR_SOURCE_ROOT "/") + relativePath, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

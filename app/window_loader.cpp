@@ -1,6 +1,4 @@
-// Built only where the program has a window (not in the WebAssembly build).
-#if ZR_HAS_WINDOW
-#include "app/window_module.h"
+#include "app/window_loader.h"
 
 #include <iostream>
 
@@ -27,4 +25,3 @@ std::unique_ptr<platform::Platform> openWindow(const platform::sdl::WindowOption
 }
 
 }  // namespace app
-#endif
