@@ -82,23 +82,8 @@ press Escape
 echo -n "in the main menu: "
 ended_within "$sent" $limit "Esc" || failed=1
 
-# Ctrl+C at the players' prompt. The headless picture of the same prompt with "*Break*" typed into
-# it is the screen that must stay, but for the cursor that follows the typed text.
-mkdir -p "$work/ref"
-cat >"$work/ref/break.script" <<SCRIPT
-until "Premi un tasto per iniziare."
-key space
-until "per le istruzioni"
-key 2
-until "Quanti giocatori"
-type *Break*
-png $work/ref/break.png
-screen
-quit
-SCRIPT
-cursor=$("$program" --headless --script "$work/ref/break.script" | sed -n 's/.*cursor=\([0-9]*\),\([0-9]*\).*/\1 \2/p')
-read -r row column <<<"$cursor"
-cursor_cell="$(((column - 1) * 8)),$(((row - 1) * 16)),8,16"
+# Ctrl+C at the players' prompt.
+break_reference
 to_prompt() {
   sleep 0.5
   press space

@@ -205,6 +205,29 @@ SCRIPT
   "$program" --headless --script "$work/ref/game.script" >/dev/null
 }
 
+# break_reference: the players' prompt with "*Break*" typed into it, played headless, as
+# $work/ref/break.png: the screen that Ctrl+C there leaves in view, but for the cursor, which the
+# headless picture shows after the typed text; $cursor_cell is that cell, in picture pixels
+# (X,Y,W,H) for screen_matches' rectangle left out.
+break_reference() {
+  mkdir -p "$work/ref"
+  cat >"$work/ref/break.script" <<SCRIPT
+until "Premi un tasto per iniziare."
+key space
+until "per le istruzioni"
+key 2
+until "Quanti giocatori"
+type *Break*
+png $work/ref/break.png
+screen
+quit
+SCRIPT
+  local cursor row column
+  cursor=$("$program" --headless --script "$work/ref/break.script" | sed -n 's/.*cursor=\([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  read -r row column <<<"$cursor"
+  cursor_cell="$(((column - 1) * 8)),$(((row - 1) * 16)),8,16"
+}
+
 # type_player_and_stake STAKE: at the players' prompt, one player "Lùca" who stakes STAKE on
 # horse 3, typed into the window; status 1 when the horse list does not show.
 type_player_and_stake() {

@@ -32,7 +32,7 @@ keyboard_pid=""
 xvfb_pid=""
 stop_sway() {
   local pid
-  exec 7>&- 2>/dev/null || true  # the keyboard ends with its input
+  exec 7>&-  # the keyboard ends with its input
   for pid in "$game_pid" "$xvfb_pid" "$keyboard_pid" "$sway_pid"; do
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
   done
@@ -80,7 +80,8 @@ for i in $(seq 100); do
 done
 [[ -n $wayland && -n $swaysock ]] || { echo "sway did not start" >&2; cat "$work/sway.log" >&2; exit 1; }
 user_env=("${base_env[@]}" WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock")
-as_sway_user() { "${as_user[@]}" "${user_env[@]}" "$@"; }
+# Nothing started here holds the keyboard's pipes open (it ends when its input closes).
+as_sway_user() { "${as_user[@]}" "${user_env[@]}" "$@" 7>&- 8<&-; }
 echo "sway $(sway --version | sed 's/.* //') on $wayland, output: $(as_sway_user swaymsg -t get_outputs -r |
   "$python" -c 'import json, sys; o = json.load(sys.stdin)[0]; print(o["current_mode"]["width"], "x",
   o["current_mode"]["height"], "at scale", o["scale"])')"
@@ -102,29 +103,14 @@ keys() {
 }
 
 references_to_start
-cat >"$work/ref/break.script" <<SCRIPT
-until "Premi un tasto per iniziare."
-key space
-until "per le istruzioni"
-key 2
-until "Quanti giocatori"
-type *Break*
-png $work/ref/break.png
-screen
-quit
-SCRIPT
-cursor=$("$program" --headless --script "$work/ref/break.script" | sed -n 's/.*cursor=\([0-9]*\),\([0-9]*\).*/\1 \2/p')
-read -r row column <<<"$cursor"
-# The "*Break*" screen stays as it is but for the cursor, which the headless picture shows after
-# the typed text.
-cursor_cell="$(((column - 1) * 8)),$(((row - 1) * 16)),8,16"
+break_reference
 
 # launch NAME [VARIABLE=VALUE...]: the game started as the compositor's user, without an X display
 # and without naming a video driver unless told to; sets game_pid.
 launch() {
   local name=$1
   shift
-  "${as_user[@]}" "${user_env[@]}" SDL_AUDIODRIVER=dummy "$@" "$program" >"$work/$name.out" 2>"$work/$name.err" &
+  "${as_user[@]}" "${user_env[@]}" SDL_AUDIODRIVER=dummy "$@" "$program" >"$work/$name.out" 2>"$work/$name.err" 7>&- 8<&- &
   game_pid=$!
   game_name=$name
 }
@@ -214,7 +200,7 @@ limit=500  # ms
 # Which display: an X server of the same user beside the compositor.
 : >"$work/display"
 "${as_user[@]}" "${base_env[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-  3>"$work/display" 2>"$work/xvfb.log" &
+  3>"$work/display" 2>"$work/xvfb.log" 7>&- 8<&- &
 xvfb_pid=$!
 for i in $(seq 100); do
   [[ -s $work/display ]] && break
@@ -268,7 +254,6 @@ shows "$work/ref/horse.png" "Alt+Enter: full screen" 960x540 || failed=1
 [[ $(window) == *" 1" ]] || { echo "Alt+Enter: sway does not have the window in full screen" >&2; failed=1; }
 keys tap Alt_L+Return
 shows "$work/ref/horse.png" "Alt+Enter again: the window" || failed=1
-keys tap Escape
 sent=$(date +%s.%N)
 as_sway_user swaymsg -q '[app_id="zelto-race"]' kill
 ends "closed by the compositor in a line input" "$sent" $limit || failed=1
