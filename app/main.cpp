@@ -13,6 +13,7 @@
 #include "app/run.h"
 #include "app/whole_file.h"
 #include "platform/record/recording_file.h"
+#include "platform/shared/system/system.h"
 #if ZR_HAS_WINDOW
 #include "app/window_loader.h"
 #endif
@@ -154,15 +155,12 @@ int runProgram(int argc, char** argv) {
 
 }  // namespace
 
-// For memory measurements: the program's own peak resident size, from the kernel, at its end.
-void reportPeakMemory() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) std::cerr << "zelto-race: " << line << '\n';
-  }
-}
+// For memory measurements: the program's own peak memory, from the system, at its end.
+void reportPeakMemory() { std::cerr << "zelto-race: " << platform::system::peakMemoryReport() << '\n'; }
 
 int main(int argc, char** argv) {
+  platform::system::connectStandardStreams();
+  platform::system::useBinaryStandardStreams();
   if (std::getenv("ZR_REPORT_PEAK_MEMORY")) std::atexit(reportPeakMemory);
   try {
     return runProgram(argc, argv);

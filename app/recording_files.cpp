@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/whole_file.h"
 #include "platform/record/replay_platform.h"
+#include "platform/shared/system/system.h"
 
 namespace app {
 
@@ -12,7 +13,7 @@ namespace {
 
 volatile std::sig_atomic_t stopSignalled = 0;
 
-void onStopSignal(int) { stopSignalled = 1; }
+void onStopRequest() { stopSignalled = 1; }
 
 static_assert(kExitRecordingForeign == 10 && kExitRecordingTooNew == 11 && kExitRecordingTruncated == 12 &&
               kExitRecordingCorrupted == 13 && kExitReplayDiverged == platform::record::kExitDiverged);
@@ -38,11 +39,7 @@ std::optional<platform::record::Recording> loadRecording(const std::string& path
 }
 
 const volatile std::sig_atomic_t* catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  platform::system::catchStopRequests(onStopRequest);
   return &stopSignalled;
 }
 

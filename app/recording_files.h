@@ -14,7 +14,8 @@ namespace app {
 // where it is, and sets `status` (66 unreadable, 10-13 by the kind of fault).
 std::optional<platform::record::Recording> loadRecording(const std::string& path, std::ostream& err, int& status);
 
-// From now on SIGINT and SIGTERM set the returned flag instead of ending the process.
+// From now on a request to end the program (SIGINT, SIGTERM; on Windows the console's Ctrl+C or
+// Ctrl+Break, its closing, the session's end) sets the returned flag instead of ending it.
 const volatile std::sig_atomic_t* catchStopSignals();
 
 }  // namespace app

@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kModuleName = "zelto-race-window.so";
+constexpr const char* kModuleName = "zelto-race-window";
 
 }  // namespace
 

@@ -15,6 +15,12 @@ file(GLOB ZR_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 # stored encoder where there is none); what every real-time backend shares (tone stream, refresh
 # pacer, typed text as keys); the program's loadable parts.
 file(GLOB ZR_PICTURE_SOURCES CONFIGURE_DEPENDS platform/shared/picture/*.cpp platform/shared/text/*.cpp)
+# The calls that differ between POSIX systems and Windows, one file of each kind for each.
+if(WIN32)
+  set(ZR_SYSTEM_SOURCES platform/shared/system/system_files_windows.cpp platform/shared/system/system_process_windows.cpp)
+else()
+  set(ZR_SYSTEM_SOURCES platform/shared/system/system_files_posix.cpp platform/shared/system/system_process_posix.cpp)
+endif()
 file(GLOB ZR_FILE_SOURCES CONFIGURE_DEPENDS platform/shared/file/*.cpp platform/shared/checksum/*.cpp)
 set(ZR_PNG_WRITER_SOURCES platform/shared/png/png_writer.cpp platform/shared/png/png_encode_stored.cpp)
 set(ZR_PNG_MODULE_CALLER_SOURCES platform/shared/png/png_encode_module.cpp)

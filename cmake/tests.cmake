@@ -22,7 +22,8 @@ foreach(test_source ${ZR_TESTS})
   if(test_name MATCHES "^sdl_")
     target_link_libraries(${test_name} PRIVATE sdl_backend)
   endif()
-  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60
+  # Listed when ctest runs them: a cross build's tests run under an emulator (Wine), not at build time.
+  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT_MODIFICATION "ZR_BINARY=set:$<TARGET_FILE:zelto-race>")
 endforeach()
 # The browser backend's key mapping is pure code, built natively too for its table tests.
@@ -30,6 +31,12 @@ add_library(web_keys STATIC ${ZR_WEB_KEY_SOURCES})
 target_link_libraries(web_keys PUBLIC picture realtime_shared)
 target_link_libraries(web_key_mapping_test PRIVATE web_keys)
 target_link_libraries(text_keys_test PRIVATE realtime_shared)
+# The font converter's own test runs it where it was built; a cross build's runs on the build machine.
+if(CMAKE_CROSSCOMPILING)
+  target_compile_definitions(fonts_test PRIVATE ZR_FONTCONV="")
+else()
+  target_compile_definitions(fonts_test PRIVATE ZR_FONTCONV="$<TARGET_FILE:fontconv>")
+endif()
 
 # Golden folders: each example script's output (and each script's of tests/golden/) against the
 # files stored in NAME.expected/ beside it; `golden_folders --rebaseline` rewrites them on purpose.
@@ -43,7 +50,11 @@ foreach(script ${ZR_GOLDEN_SCRIPTS})
 endforeach()
 
 # Whole-program tests driven by shell scripts (tests/scripts/*.sh), given the binary and the sources.
-file(GLOB ZR_SCRIPT_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
+# The Windows build's program is checked from its zip instead (tests/windows/).
+set(ZR_SCRIPT_TESTS "")
+if(NOT WIN32)
+  file(GLOB ZR_SCRIPT_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
+endif()
 foreach(script ${ZR_SCRIPT_TESTS})
   get_filename_component(script_name ${script} NAME_WE)
   add_test(NAME script.${script_name} COMMAND bash ${script} $<TARGET_FILE:zelto-race> ${CMAKE_SOURCE_DIR})

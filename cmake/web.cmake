@@ -7,26 +7,7 @@
 set(ZR_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds the modules emcc needs")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${ZR_NODE_PATH}")
 
-# The glyph tables: fontconv runs on the build machine, so it is compiled by the host's compiler.
-find_program(ZR_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
-find_program(ZR_PKG_CONFIG NAMES pkg-config REQUIRED)
-execute_process(COMMAND ${ZR_PKG_CONFIG} --cflags --libs freetype2 zlib
-  OUTPUT_VARIABLE ZR_HOST_FONT_FLAGS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-separate_arguments(ZR_HOST_FONT_FLAGS UNIX_COMMAND "${ZR_HOST_FONT_FLAGS}")
-set(ZR_HOST_FONTCONV ${CMAKE_BINARY_DIR}/host/fontconv)
-list(TRANSFORM ZR_FONTCONV_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE ZR_FONTCONV_PATHS)
-add_custom_command(OUTPUT ${ZR_HOST_FONTCONV}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND ${ZR_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} ${ZR_FONTCONV_PATHS} ${ZR_HOST_FONT_FLAGS}
-          -o ${ZR_HOST_FONTCONV}
-  DEPENDS ${ZR_FONTCONV_SOURCES} platform/shared/text/cp437.h
-  COMMENT "Building fontconv for the build machine")
-set(ZR_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/cp437_fonts.cpp)
-add_custom_command(OUTPUT ${ZR_FONT_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${ZR_HOST_FONTCONV} ${ZR_FONT_SOURCE} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
-  DEPENDS ${ZR_HOST_FONTCONV} ${ZR_FONT_8X16} ${ZR_FONT_8X8}
-  COMMENT "Converting the code-page-437 fonts")
+include(${CMAKE_SOURCE_DIR}/cmake/host_fontconv.cmake)
 # The libraries are built twice, each set with its own flags:
 # - `_node` for the headless mode under node, built for speed: -O3 and WebAssembly's own exception
 #   handling (a throw costs nothing until it happens);
@@ -55,7 +36,7 @@ foreach(kind node page)
   if(kind STREQUAL page)
     target_compile_options(picture_page PRIVATE ${ZR_PAGE_FAST_FLAGS})
   endif()
-  zr_add_web_library(shared_files ${kind} ${ZR_FILE_SOURCES})
+  zr_add_web_library(shared_files ${kind} ${ZR_FILE_SOURCES} ${ZR_SYSTEM_SOURCES})
   zr_add_web_library(recording ${kind} ${ZR_RECORD_SOURCES})
   target_link_libraries(recording_${kind} PUBLIC shared_files_${kind})
 endforeach()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need; skips what is already there.
-# Usage: scripts/install-deps.sh [--test|--web|--package]
+# Usage: scripts/install-deps.sh [--test|--web|--package|--windows|--windows-test]
 #   --test adds the X server with a window manager, a Wayland compositor with its screenshot and
 #   typing tools, audio and fuzzing tools, the browser build with its browser test, and the
 #   package's tools with the checkers of the install tree and the package;
-#   --web only the browser build (emscripten) and node; --package what scripts/package.sh needs.
+#   --web only the browser build (emscripten) and node; --package what scripts/package.sh needs;
+#   --windows the mingw-w64 cross build with Wine (scripts/windows.sh), --windows-test also what
+#   checks its zip under Wine (an X server with a window manager, the audio and picture tools).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
           libsdl2-dev libxkbcommon-dev libwayland-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
@@ -19,6 +21,12 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=("${web[@]}" chromium firefox-esr)
 elif [[ "${1:-}" == "--web" ]]; then
   packages+=("${web[@]}")
+fi
+if [[ "${1:-}" == --windows* ]]; then
+  packages+=(mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev zip)
+fi
+if [[ "${1:-}" == "--windows-test" ]]; then
+  packages+=(xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib sox unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -196,8 +196,9 @@ TEST(GlyphTables, BoxDrawingAndBlocksMeetTheCellEdges) {
 class FontBuildStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The build puts the converter beside the test programs.
-    fontconv = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fontconv";
+    // A cross build (Windows) runs the converter on the build machine, not where the tests run.
+    if (std::string(ZR_FONTCONV).empty()) GTEST_SKIP() << "the font converter runs on the build machine";
+    fontconv = ZR_FONTCONV;
     ASSERT_TRUE(std::filesystem::exists(fontconv)) << fontconv;
     ASSERT_TRUE(std::filesystem::exists(kSourceFont));
     ASSERT_TRUE(std::filesystem::exists(kSmallFont));

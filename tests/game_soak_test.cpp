@@ -3,7 +3,6 @@
 // Ctrl+Break, Esc. Every game must end, the state's invariants must hold at every main-menu
 // entry, and nothing may grow from one game to the next, neither the heap nor the stack.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "app/run.h"
 #include "game/game.h"
+#include "tests/support/heap_in_use.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
@@ -259,7 +259,7 @@ TEST(GameSoak, HundredsOfGamesEndKeepTheInvariantsAndLeaveNothingBehind) {
       }
       brokenInvariants += !ok;
       stackAtMenu.push_back(reinterpret_cast<uintptr_t>(&marker));
-      if (platform.games > gamesBefore) heapAtMenu.push_back(mallinfo2().uordblks);
+      if (platform.games > gamesBefore) heapAtMenu.push_back(heapBytesInUse());
     };
   }});
   ASSERT_FALSE(platform.stuck) << "game " << platform.games + 1 << " did not end";

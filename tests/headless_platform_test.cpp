@@ -290,9 +290,8 @@ TEST(HeadlessDumps, StateAndPng) {
   std::filesystem::create_directories(dir);
   Rig shot("png " + (dir / "shot.png").string() + "\n");
   EXPECT_EQ(shot.run(), 0) << shot.err.str();
-  std::ifstream file(dir / "shot.png", std::ios::binary);
   char signature[8] = {};
-  file.read(signature, 8);
+  std::ifstream(dir / "shot.png", std::ios::binary).read(signature, 8);  // closed before the folder goes
   EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1A\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(dir);

@@ -2,7 +2,6 @@
 // graphics colours, cursor shapes), and PNG files read back through libpng.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/frame.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/shared/png/png_writer.h"
+#include "tests/support/folder_permissions.h"
 
 namespace {
 
@@ -303,7 +303,7 @@ TEST_F(PngFiles, FailuresReportAndLeaveNothingBehind) {
       {"a file in place of the directory", directory / "plain" / "frame.png"},
       {"a directory in place of the file", directory / "taken.png"},
   };
-  if (geteuid() != 0) cases.push_back({"read-only directory", directory / "locked" / "frame.png"});  // root writes anyway
+  if (readOnlyFoldersRefuseWrites()) cases.push_back({"read-only directory", directory / "locked" / "frame.png"});
   const std::set<std::string> before = entries(directory);
   for (const Case& c : cases) {
     std::string error;

@@ -20,6 +20,7 @@
 #include "platform/shared/sound/tone_renderer.h"
 #include "platform/shared/sound/tone_schedule.h"
 #include "platform/sdl/private/window_platform.h"
+#include "tests/support/environment.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -239,9 +240,9 @@ std::vector<int16_t> readRaw(const std::string& path) {
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // A name of this process's own: runs side by side must not share the file.
   const std::string file = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".raw";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setEnvironment("SDL_VIDEODRIVER", "offscreen");
+  setEnvironment("SDL_AUDIODRIVER", "disk");
+  setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
   std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(window);
   auto& backend = dynamic_cast<platform::sdl::WindowPlatform&>(*window);

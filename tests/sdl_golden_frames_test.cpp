@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "platform/shared/picture/picture.h"
 #include "platform/sdl/private/window.h"
 #include "platform/sdl/private/window_platform.h"
+#include "platform/shared/system/system.h"
+#include "tests/support/environment.h"
 #include "tests/support/png_file.h"
 
 namespace {
@@ -34,13 +37,13 @@ class OffscreenDrivers {
  public:
   explicit OffscreenDrivers(const std::string& test)
       : audioFile_(testing::TempDir() + "/" + test + "_audio_" + std::to_string(getpid()) + ".raw") {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+    setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    setEnvironment("SDL_AUDIODRIVER", "disk");
+    setEnvironment("SDL_DISKAUDIOFILE", audioFile_.c_str());
   }
   ~OffscreenDrivers() {
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_AUDIODRIVER");
+    unsetEnvironment("SDL_DISKAUDIOFILE");
+    unsetEnvironment("SDL_AUDIODRIVER");
     std::error_code ignored;
     fs::remove(audioFile_, ignored);
   }
@@ -384,10 +387,21 @@ TEST(WindowPhases, APhaseTurnShowsTheWholeFrameAtItsPhases) {
 // game nothing either, letter included.
 TEST(WindowPause, TheKeyThatResumesReachesNothing) {
   const OffscreenDrivers drivers("window_pause");
-  const std::string pictures = testing::TempDir() + "/window_pause_pictures_" + std::to_string(getpid());
-  fs::remove_all(pictures);
-  fs::create_directories(pictures);
-  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  // The picture goes to the user's pictures folder: a folder of the test's own where the
+  // environment names it, the Pictures folder of Wine's prefix on Windows.
+  const std::string ownFolder = testing::TempDir() + "/window_pause_pictures_" + std::to_string(getpid());
+  fs::remove_all(ownFolder);
+  fs::create_directories(ownFolder);
+  setEnvironment("XDG_PICTURES_DIR", ownFolder.c_str());
+  const fs::path pictures = platform::system::nativePath(platform::system::picturesFolder());
+  const auto pictureFiles = [&pictures] {
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+      if (entry.path().extension() == ".png") found.insert(entry.path());
+    }
+    return found;
+  };
+  const std::set<fs::path> before = pictureFiles();
   std::unique_ptr<platform::Platform> opened = platform::sdl::openWindow({1, false, true});
   ASSERT_TRUE(opened);
   auto& window = dynamic_cast<platform::sdl::WindowPlatform&>(*opened);
@@ -405,11 +419,12 @@ TEST(WindowPause, TheKeyThatResumesReachesNothing) {
   window.pollKeys(sink);
   EXPECT_EQ(sink.characters, "yz");
   EXPECT_STREQ(SDL_GetWindowTitle(window.window().handle()), "Zelto Race");
-  int pictureFiles = 0;
-  for (const auto& entry : fs::directory_iterator(pictures)) pictureFiles += entry.path().extension() == ".png";
-  EXPECT_EQ(pictureFiles, 1);
-  unsetenv("XDG_PICTURES_DIR");
-  fs::remove_all(pictures);
+  std::set<fs::path> added = pictureFiles();
+  for (const fs::path& old : before) added.erase(old);
+  EXPECT_EQ(added.size(), 1u);
+  for (const fs::path& picture : added) fs::remove(picture);
+  unsetEnvironment("XDG_PICTURES_DIR");
+  fs::remove_all(ownFolder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GoldenFrames,

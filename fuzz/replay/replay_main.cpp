@@ -22,11 +22,11 @@ namespace {
 bool replay(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
+    std::fprintf(stderr, "replay: cannot read %s\n", file.string().c_str());
     return false;
   }
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::printf("replay: %s (%zu bytes)\n", file.c_str(), bytes.size());
+  std::printf("replay: %s (%zu bytes)\n", file.string().c_str(), bytes.size());
   std::fflush(stdout);
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return true;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = argv[i];
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-      std::printf("replay: %s does not exist, skipped\n", path.c_str());
+      std::printf("replay: %s does not exist, skipped\n", path.string().c_str());
       continue;
     }
     std::vector<std::filesystem::path> files;
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         if (entry.is_regular_file()) files.push_back(entry.path());
       }
       if (files.empty()) {
-        std::fprintf(stderr, "replay: %s holds no input\n", path.c_str());
+        std::fprintf(stderr, "replay: %s holds no input\n", path.string().c_str());
         return 1;
       }
       std::sort(files.begin(), files.end());

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/shared/keys/text_keys.h"
 #include "platform/sdl/private/screenshot.h"
 #include "platform/sdl/private/window_platform.h"
+#include "platform/shared/system/system.h"
 
 namespace platform::sdl {
 
@@ -30,7 +30,7 @@ int wakePipe[2] = {-1, -1};
 constexpr char kSignalled = 's';
 constexpr char kStop = 'x';
 
-void onSignal(int) {
+void onSignal() {
   signalled = 1;
   const int saved = errno;
   if (wakePipe[1] >= 0) {
@@ -61,33 +61,23 @@ constexpr int kPausedWaitMs = 1000;
 int64_t startOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = system::localTime(seconds);
   const auto sinceSecond =
       std::chrono::duration_cast<std::chrono::microseconds>(now - std::chrono::system_clock::from_time_t(seconds));
   return ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec) * 1000000 + sinceSecond.count();
 }
-
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
 
 }  // namespace
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Window> window, int volume)
     : window_(std::move(window)), start_(Clock::now()), startOfDayMicros_(startOfDayMicros()) {
   signalled = 0;
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    // The thread blocks on its end; the handler's end never blocks.
-    fcntl(wakePipe[0], F_SETFL, 0);
+  if (system::openWakePipe(wakePipe)) {
     signalWaker_ = std::thread(wakeOnSignals);
   } else {
     wakePipe[0] = wakePipe[1] = -1;
   }
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  system::catchStopRequests(onSignal);
   SDL_StartTextInput();
   audio_ = AudioOutput::open(volume);
 }
@@ -95,8 +85,7 @@ WindowPlatform::WindowPlatform(std::unique_ptr<Window> window, int volume)
 WindowPlatform::~WindowPlatform() {
   audio_.reset();
   window_.reset();
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  system::releaseStopRequests();
   if (signalWaker_.joinable()) {
     const ssize_t written = write(wakePipe[1], &kStop, 1);
     (void)written;

@@ -29,6 +29,7 @@
 #include "app/headless_run.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/shared/png/png_writer.h"
+#include "platform/shared/system/system.h"
 #include "tests/support/png_file.h"
 
 namespace {
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     }
   }
   if (scripts.empty()) scripts = everyScript();
-  const fs::path kept = fs::canonical("/proc/self/exe").parent_path() / "golden";
+  const fs::path kept = platform::system::nativePath(platform::system::programDirectory()) / "golden";
   int failed = 0;
   for (const fs::path& script : scripts) {
     const fs::path work = kept / script.stem();

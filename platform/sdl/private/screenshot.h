@@ -15,7 +15,7 @@ namespace platform::sdl {
 std::string screenshotPath(const char* picturesFolder, const std::tm& when,
                            const std::function<bool(const std::string&)>& exists);
 
-// Saves `frame`'s picture now (in $XDG_PICTURES_DIR or the current folder) through a temporary
+// Saves `frame`'s picture now (in the user's pictures folder, or the current folder) through a temporary
 // name. Returns the file's path, or an empty string with the reason in `error`.
 std::string saveScreenshot(const Frame& frame, std::string& error);
 

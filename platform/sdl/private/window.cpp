@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/shared/system/system.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -21,9 +23,16 @@ int pictureHeight(bool aspectCorrection) { return aspectCorrection ? kAspectHeig
 // desktops match the window to zelto-race.desktop. The environment may still name another.
 constexpr const char* kWindowClass = "zelto-race";
 
+bool hasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) return true;
+  }
+  return false;
+}
+
 bool openDisplay() {
-  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  system::setEnvironmentDefault("SDL_VIDEO_X11_WMCLASS", kWindowClass);
+  system::setEnvironmentDefault("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass);
   auto named = [](const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -34,7 +43,8 @@ bool openDisplay() {
   // the environment names are tried: asking the Wayland client library for a socket that is not
   // there prints a line of its own on standard error. Without an X or Wayland display (an empty
   // variable names none) only the console's own display is worth a try.
-  if (!chosen) {
+  // A system whose SDL has neither (Windows) keeps SDL's own choice.
+  if (!chosen && hasVideoDriver("x11")) {
     const bool wayland = named("WAYLAND_DISPLAY");
     const bool x11 = named("DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? (x11 ? "wayland,x11" : "wayland") : x11 ? "x11" : "KMSDRM");

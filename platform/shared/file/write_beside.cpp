@@ -1,49 +1,43 @@
 #include "platform/shared/file/write_beside.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#include "platform/shared/system/system.h"
 
 namespace platform::shared {
 
 namespace {
 
-int createTemporary(const std::string& path, std::string& temporary) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+std::FILE* createTemporary(const std::string& path, std::string& temporary) {
+  // The name follows the last separator of the system ('/', and '\' too on Windows).
+  const std::string name = system::utf8Path(system::nativePath(path).filename());
+  const std::string prefix = path.substr(0, path.size() - name.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = directory + "." + name + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    temporary = prefix + "." + name + ".tmp-" + std::to_string(system::processId()) + "-" + std::to_string(attempt);
+    std::FILE* file = system::createNewFile(temporary);
+    if (file || errno != EEXIST) return file;
   }
   errno = EEXIST;
-  return -1;
+  return nullptr;
 }
 
 }  // namespace
 
 std::FILE* openBeside(const std::string& path, std::string& temporary, std::string& error) {
-  const int fd = createTemporary(path, temporary);
-  if (fd < 0) {
-    error = "cannot create a file beside " + path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    error = "cannot write " + temporary + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-  }
+  std::FILE* file = createTemporary(path, temporary);
+  if (!file) error = "cannot create a file beside " + path + ": " + std::strerror(errno);
   return file;
 }
 
 bool renameIntoPlace(const std::string& temporary, const std::string& path, std::string& error) {
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-  ::unlink(temporary.c_str());
+  // Replaces a file already at `path` on every system (C's rename does not on Windows).
+  std::error_code failure;
+  std::filesystem::rename(system::nativePath(temporary), system::nativePath(path), failure);
+  if (!failure) return true;
+  error = "cannot rename " + temporary + " to " + path + ": " + failure.message();
+  std::filesystem::remove(system::nativePath(temporary), failure);
   return false;
 }
 

@@ -1,4 +1,4 @@
-// libpng's encoder, from the program's PNG part zelto-race-png.so (module/png_encode_libpng.cpp):
+// libpng's encoder, from the program's PNG part zelto-race-png (module/png_encode_libpng.cpp):
 // loaded at the first PNG the program writes, so that a run that writes none loads neither libpng
 // nor zlib.
 #include <array>
@@ -22,7 +22,7 @@ const PngPart& pngPart() {
   static const PngPart part = [] {
     PngPart loaded;
     loaded.encode = reinterpret_cast<Encode>(
-        platform::shared::openProgramEntry("zelto-race-png.so", "zelto_race_encode_png", "PNG", loaded.why));
+        platform::shared::openProgramEntry("zelto-race-png", "zelto_race_encode_png", "PNG", loaded.why));
     if (!loaded.encode) loaded.why += "; reinstall the game";
     return loaded;
   }();

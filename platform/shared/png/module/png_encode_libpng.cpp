@@ -1,4 +1,4 @@
-// zelto-race-png.so: the PNG encoder through libpng (compressed), in a shared object of its own
+// zelto-race-png (.so, .dll): the PNG encoder through libpng (compressed), in a shared object of its own
 // that the program loads at the first PNG it writes (png_encode_module.cpp), so that a run that
 // writes none loads neither libpng nor zlib.
 #include <png.h>
@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/shared/module/module_export.h"
 #include "platform/shared/picture/picture.h"
 
 namespace picture {
@@ -59,11 +60,11 @@ bool encode(std::FILE* file, const Image& image, PngFailure& failure) {
 extern "C" {
 
 // The program and its parts must come from the same build.
-__attribute__((visibility("default"))) const char* zelto_race_module_build() { return ZR_MODULE_BUILD; }
+ZR_MODULE_EXPORT const char* zelto_race_module_build() { return ZR_MODULE_BUILD; }
 
 // Encodes `image` into `file`; on failure false, with the reason in `error` (`size` bytes, ended
 // by a zero).
-__attribute__((visibility("default"))) bool zelto_race_encode_png(std::FILE* file, const picture::Image* image,
+ZR_MODULE_EXPORT bool zelto_race_encode_png(std::FILE* file, const picture::Image* image,
                                                                   char* error, size_t size) {
   picture::PngFailure failure;
   if (picture::encode(file, *image, failure)) return true;
