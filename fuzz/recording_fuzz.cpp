@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/run.h"
+#include "platform/forwarding.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/record/recording_format.h"
@@ -25,25 +26,15 @@ void check(bool condition) {
 }
 
 // Ends the run after a number of quit checks, so that a long recording cannot hold the fuzzer up.
-class Budget : public platform::Platform {
+class Budget : public platform::ForwardingPlatform {
  public:
-  explicit Budget(platform::Platform& inner) : inner_(inner) {}
-  int64_t clockMicros() override { return inner_.clockMicros(); }
-  void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
-  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
-  void present(const platform::Frame& frame) override { inner_.present(frame); }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
-  void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
-  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
-  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
+  using ForwardingPlatform::ForwardingPlatform;
   std::optional<int> quitRequested() override {
     if (++checks_ > 20000) return 0;
-    return inner_.quitRequested();
+    return inner().quitRequested();
   }
 
  private:
-  platform::Platform& inner_;
   int checks_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one seam between the console layer and the system. The console layer calls only this;
-// a backend implements it and knows nothing of the console's internals or of the game.
+// a backend implements it and knows nothing of the console's internals or of the game. Every call
+// is pure, so that a backend says what it does for each one; a platform that wraps another derives
+// from ForwardingPlatform (platform/forwarding.h), which passes every call on.
 #include <cstdint>
 #include <optional>
 
@@ -77,7 +79,7 @@ class Platform {
 
   // How late after the sound player ran out an entry may still be queued to follow the last one
   // without a gap: the time a backend with a speaker gives the program to be late. 0: never.
-  virtual int64_t soundFollowOnMicros() const { return 0; }
+  virtual int64_t soundFollowOnMicros() const = 0;
 
   // A sound entry started or the bell rang. The sound player lives in the console layer and runs
   // on clockMicros(); a backend with a speaker plays what it is told here.
@@ -95,7 +97,7 @@ class Platform {
   // The program ends on a screen that the player should read ("*Break*"), presented just before:
   // a display keeps showing it, silent, until a key goes down, the player asks to close, or
   // `micros` have passed. A backend that shows nothing returns at once.
-  virtual void showLastScreen(int64_t micros) { (void)micros; }
+  virtual void showLastScreen(int64_t micros) = 0;
 };
 
 }  // namespace platform

@@ -65,6 +65,8 @@ class RandomBackend : public platform::Platform {
   void refreshDisplay() override {}
   void soundEvent(const platform::SoundEvent&) override {}
   void feedAudio(int64_t) override {}
+  int64_t soundFollowOnMicros() const override { return 0; }
+  void showLastScreen(int64_t) override {}
   std::optional<int> quitRequested() override {
     if (random_() % 300 == 0) return static_cast<int>(random_() % 4);
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "platform/forwarding.h"
 #include "platform/record/recording_format.h"
 #include "platform/record/recording_platform.h"
 #include "platform/record/replay_platform.h"
@@ -21,13 +22,9 @@ namespace {
 constexpr int64_t kMicrosPerHour = 3600LL * 1000000;
 
 // Passes everything on, folding each presented frame and each sound event into a running hash.
-class Trace : public platform::Platform {
+class Trace : public platform::ForwardingPlatform {
  public:
-  explicit Trace(platform::Platform& inner) : inner_(inner) {}
-  int64_t clockMicros() override { return inner_.clockMicros(); }
-  void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
-  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
+  using ForwardingPlatform::ForwardingPlatform;
   void present(const platform::Frame& frame) override {
     ++presents;
     add(static_cast<uint64_t>(frame.mode) << 32 | static_cast<uint64_t>(frame.width));
@@ -36,25 +33,21 @@ class Trace : public platform::Platform {
     for (const platform::TextCell& cell : frame.cells) add(static_cast<uint64_t>(cell.character) << 8 | cell.attribute);
     if (frame.mode == platform::ScreenMode::Graphics)
       for (uint8_t pixel : frame.pixels) add(pixel);
-    inner_.present(frame);
+    inner().present(frame);
   }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const platform::SoundEvent& event) override {
     ++sounds;
     add(static_cast<uint64_t>(event.kind) << 48 | static_cast<uint64_t>(event.frequencyHz) << 24 |
         static_cast<uint64_t>(event.lengthUnits));
     add(static_cast<uint64_t>(event.atMicros));
-    inner_.soundEvent(event);
+    inner().soundEvent(event);
   }
-  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
-  std::optional<int> quitRequested() override { return inner_.quitRequested(); }
 
   uint64_t hash = 1469598103934665603ull;
   int64_t presents = 0, sounds = 0;
 
  private:
   void add(uint64_t value) { hash = (hash ^ value) * 1099511628211ull; }
-  platform::Platform& inner_;
 };
 
 // A backend that shows nothing and gives nothing: the replay supplies every answer.

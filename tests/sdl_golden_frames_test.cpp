@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "platform/forwarding.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/sdl/private/window.h"
 #include "platform/sdl/private/window_platform.h"
@@ -100,46 +101,42 @@ bool shows(const platform::Frame& frame, const std::string& text) {
 
 // Runs the game on the window backend, captures each scene as it appears and types its keys
 // into SDL's event queue, so they take the same way as keys from the keyboard.
-class SceneRunner : public platform::Platform {
+class SceneRunner : public platform::ForwardingPlatform {
  public:
   SceneRunner(platform::sdl::WindowPlatform& inner, std::vector<Scene> scenes)
-      : inner_(inner), scenes_(std::move(scenes)), started_(std::chrono::steady_clock::now()) {}
+      : ForwardingPlatform(inner), window_(inner), scenes_(std::move(scenes)), started_(std::chrono::steady_clock::now()) {}
 
-  int64_t clockMicros() override { return inner_.clockMicros(); }
   void pollKeys(platform::KeySink& sink) override {
     // A screen is taken one poll after its text appeared: some screens finish a line after their
     // first poll (the menu writes its status line after each one).
     if (found_) {
       found_ = false;
-      captures[scenes_[next_].name] = inner_.capture(true, true);
+      captures[scenes_[next_].name] = window_.capture(true, true);
       borders[scenes_[next_].name] = frame_->border;
       for (SDL_Event event : scenes_[next_].keys) SDL_PushEvent(&event);
       ++next_;
     } else if (frame_ && next_ < scenes_.size() && shows(*frame_, scenes_[next_].text)) {
       found_ = true;
     }
-    inner_.pollKeys(sink);
+    window_.pollKeys(sink);
   }
-  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
   void present(const platform::Frame& frame) override {
     frame_ = &frame;
-    inner_.present(frame);
+    window_.present(frame);
   }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const platform::SoundEvent&) override {}
   void feedAudio(int64_t) override {}
   std::optional<int> quitRequested() override {
     if (next_ == scenes_.size()) return 0;
     if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(30)) return 1;
-    return inner_.quitRequested();
+    return window_.quitRequested();
   }
 
   std::map<std::string, Image> captures;
   std::map<std::string, int> borders;
 
  private:
-  platform::sdl::WindowPlatform& inner_;
+  platform::sdl::WindowPlatform& window_;
   std::vector<Scene> scenes_;
   size_t next_ = 0;
   bool found_ = false;

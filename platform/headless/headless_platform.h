@@ -54,6 +54,10 @@ class HeadlessPlatform : public Platform {
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
+  // No speaker: no entry is ever queued late.
+  int64_t soundFollowOnMicros() const override { return 0; }
+  // Nothing is shown: the run ends at once.
+  void showLastScreen(int64_t) override {}
 
   // Virtual time since the run began.
   int64_t elapsedMicros() const;

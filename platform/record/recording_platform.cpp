@@ -25,7 +25,7 @@ class CopyingSink : public KeySink {
 
 RecordingPlatform::RecordingPlatform(Platform& inner, Output output, std::string programVersion,
                                      std::optional<int64_t> startClockMicros)
-    : inner_(inner), output_(std::move(output)), encoder_(std::move(programVersion), startClockMicros) {
+    : ForwardingPlatform(inner), output_(std::move(output)), encoder_(std::move(programVersion), startClockMicros) {
   send();
 }
 
@@ -35,7 +35,7 @@ void RecordingPlatform::send() {
 }
 
 int64_t RecordingPlatform::clockMicros() {
-  const int64_t micros = inner_.clockMicros();
+  const int64_t micros = inner().clockMicros();
   encoder_.clockReading(micros);
   send();
   return micros;
@@ -44,13 +44,13 @@ int64_t RecordingPlatform::clockMicros() {
 void RecordingPlatform::pollKeys(KeySink& sink) {
   keys_.clear();
   CopyingSink copying(sink, keys_);
-  inner_.pollKeys(copying);
+  inner().pollKeys(copying);
   encoder_.poll(keys_);
   send();
 }
 
 std::optional<int> RecordingPlatform::quitRequested() {
-  std::optional<int> status = inner_.quitRequested();
+  std::optional<int> status = inner().quitRequested();
   if (!status && stopFlag_ && *stopFlag_) status = 0;
   encoder_.quitCheck(status);
   send();

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/forwarding.h"
 #include "platform/record/recording_format.h"
 
 namespace platform::record {
 
-class RecordingPlatform : public Platform {
+class RecordingPlatform : public ForwardingPlatform {
  public:
   using Output = std::function<void(std::span<const uint8_t>)>;
 
@@ -31,21 +31,14 @@ class RecordingPlatform : public Platform {
   // Writes the end entry: the run's exit status and the game's final `state` dump.
   void finish(int status, const std::string& state);
 
+  // The answers the program gets; every other call passes on unchanged.
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
-  void idle(const Wait& wait) override { inner_.idle(wait); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
-  void present(const Frame& frame) override { inner_.present(frame); }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
-  void soundEvent(const SoundEvent& event) override { inner_.soundEvent(event); }
-  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
   std::optional<int> quitRequested() override;
-  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
 
  private:
   void send();
 
-  Platform& inner_;
   Output output_;
   Encoder encoder_;
   const volatile std::sig_atomic_t* stopFlag_ = nullptr;

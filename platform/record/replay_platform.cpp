@@ -37,7 +37,7 @@ class EscapeWatch : public KeySink {
 
 ReplayPlatform::ReplayPlatform(Platform& inner, Recording recording, std::string name, Report report,
                                std::function<void(int64_t)> followClock)
-    : inner_(inner), recording_(std::move(recording)), name_(std::move(name)), report_(std::move(report)),
+    : ForwardingPlatform(inner), recording_(std::move(recording)), name_(std::move(name)), report_(std::move(report)),
       followClock_(std::move(followClock)), lastMicros_(recording_.startClockMicros) {}
 
 void ReplayPlatform::consumeCount() {
@@ -84,18 +84,18 @@ int64_t ReplayPlatform::clockMicros() {
   if (!started_) {
     started_ = true;
     recordedOrigin_ = micros;
-    innerOrigin_ = inner_.clockMicros();
+    innerOrigin_ = inner().clockMicros();
     return micros;
   }
   // As much time on the backend's clock as in the recorded run.
   const int64_t target = innerMicros(micros);
-  for (int64_t now = inner_.clockMicros(); now < target; now = inner_.clockMicros()) {
-    if (auto status = inner_.quitRequested()) {
+  for (int64_t now = inner().clockMicros(); now < target; now = inner().clockMicros()) {
+    if (auto status = inner().quitRequested()) {
       stopped_ = true;
       status_ = *status;
       break;
     }
-    inner_.sleepMicros(target - now);
+    inner().sleepMicros(target - now);
   }
   return micros;
 }
@@ -103,7 +103,7 @@ int64_t ReplayPlatform::clockMicros() {
 void ReplayPlatform::pollKeys(KeySink& sink) {
   if (followClock_) followClock_(upcomingMicros());
   EscapeWatch watch;
-  inner_.pollKeys(watch);
+  inner().pollKeys(watch);
   if (watch.escaped && !status_) {
     stopped_ = true;
     status_ = 0;
@@ -124,7 +124,7 @@ void ReplayPlatform::idle(const Wait& wait) {
   // end in the recorded run ends there by the recording.
   Wait paced = wait;
   paced.untilMicros = innerMicros(std::min(wait.untilMicros, upcomingMicros()));
-  inner_.idle(paced);
+  inner().idle(paced);
 }
 
 // The clock reading after the pause waits for the time it took in the recorded run.
@@ -133,15 +133,15 @@ void ReplayPlatform::sleepMicros(int64_t) {}
 void ReplayPlatform::soundEvent(const SoundEvent& event) {
   SoundEvent shifted = event;
   if (!followClock_) shifted.atMicros = innerMicros(event.atMicros);
-  inner_.soundEvent(shifted);
+  inner().soundEvent(shifted);
 }
 
 void ReplayPlatform::feedAudio(int64_t settledMicros) {
-  inner_.feedAudio(followClock_ ? settledMicros : innerMicros(settledMicros));
+  inner().feedAudio(followClock_ ? settledMicros : innerMicros(settledMicros));
 }
 
 std::optional<int> ReplayPlatform::quitRequested() {
-  if (auto status = inner_.quitRequested(); status && !status_) {
+  if (auto status = inner().quitRequested(); status && !status_) {
     stopped_ = true;
     status_ = *status;
   }

@@ -16,14 +16,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/forwarding.h"
 #include "platform/record/recording_format.h"
 
 namespace platform::record {
 
 inline constexpr int kExitDiverged = 14;
 
-class ReplayPlatform : public Platform {
+class ReplayPlatform : public ForwardingPlatform {
  public:
   // Takes the one line (no newline) that says why a replay stopped short; the caller shows it.
   // A function rather than a stream, so that a build without iostreams (the browser) can replay.
@@ -34,16 +34,15 @@ class ReplayPlatform : public Platform {
   ReplayPlatform(Platform& inner, Recording recording, std::string name, Report report,
                  std::function<void(int64_t)> followClock = {});
 
+  // The recorded answers, and the backend's time mapped to the recorded run's; the display and
+  // the rest pass on unchanged.
   int64_t clockMicros() override;
   void pollKeys(KeySink& sink) override;
   void idle(const Wait& wait) override;
   void sleepMicros(int64_t micros) override;
-  void present(const Frame& frame) override { inner_.present(frame); }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
-  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
 
   // A stop (a signal, the page) that ends the replay as Esc does; read at each quit check.
   void setStopFlag(const volatile std::sig_atomic_t* flag) { stopFlag_ = flag; }
@@ -67,7 +66,6 @@ class ReplayPlatform : public Platform {
     return started_ ? recordedMicros - recordedOrigin_ + innerOrigin_ : recordedMicros;
   }
 
-  Platform& inner_;
   Recording recording_;
   std::string name_;
   Report report_;

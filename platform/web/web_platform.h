@@ -40,6 +40,8 @@ class WebPlatform : public Platform, private sound::ToneSink {
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override { return std::nullopt; }
+  // The canvas keeps the last screen after the program has ended (showFinal): nothing to wait for.
+  void showLastScreen(int64_t) override {}
 
   // Puts the last state of the display memory on the canvas, once the program has ended.
   void showFinal(const Frame& frame);
