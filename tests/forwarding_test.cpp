@@ -1,6 +1,6 @@
 // Platforms that wrap another (the forwarding base, recording, replay in real time) lose no call of
-// the seam: what the backend answers reaches the program above the wrapper, and every call the
-// program makes reaches the backend.
+// the seam: what the backend answers reaches the program above the wrapper (in a replay, what the
+// recorded backend answered), and every call the program makes reaches the backend.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,7 +31,7 @@ class Probe : public platform::Platform {
   void sleepMicros(int64_t) override { count("sleepMicros"); }
   void present(const platform::Frame&) override { count("present"); }
   void refreshDisplay() override { count("refreshDisplay"); }
-  int64_t soundFollowOnMicros() const override { return kFollowOnMicros; }
+  int64_t soundFollowOnMicros() const override { return followOnMicros; }
   void soundEvent(const platform::SoundEvent& event) override {
     count("soundEvent");
     sounds.push_back(event);
@@ -45,6 +45,7 @@ class Probe : public platform::Platform {
   std::vector<platform::SoundEvent> sounds;
   int64_t clock = 12LL * 3600 * 1'000'000;
   std::optional<int> quit;
+  int64_t followOnMicros = kFollowOnMicros;
 };
 
 struct Collect : platform::KeySink {
@@ -68,8 +69,11 @@ std::vector<Wrapper> wrappers() {
        true},
       {"replay in real time",
        [](Probe& probe) {
-         return std::make_unique<platform::record::ReplayPlatform>(probe, platform::record::Recording{}, "test",
-                                                                   [](const std::string&) {});
+         // The backend underneath has none: the recorded one's is what counts.
+         probe.followOnMicros = 0;
+         platform::record::Recording recording;
+         recording.soundFollowOnMicros = kFollowOnMicros;
+         return std::make_unique<platform::record::ReplayPlatform>(probe, recording, "test", [](const std::string&) {});
        },
        false},
   };
@@ -90,6 +94,18 @@ TEST(Forwarding, TheBackendsFollowOnReachesTheSoundPlayerAboveEveryWrapper) {
     ASSERT_EQ(probe.sounds.size(), 2u);
     EXPECT_EQ(probe.sounds[1].atMicros, 2500);
   }
+}
+
+TEST(Forwarding, ARecordingKeepsTheFollowOnForItsReplay) {
+  Probe probe;
+  std::vector<uint8_t> file;
+  platform::record::RecordingPlatform recorder(
+      probe, [&file](std::span<const uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); }, "test",
+      12LL * 3600 * 1'000'000);
+  recorder.finish(0, "");
+  const platform::record::ReadResult read = platform::record::readRecording(file);
+  ASSERT_TRUE(read.recording) << read.message;
+  EXPECT_EQ(read.recording->soundFollowOnMicros, kFollowOnMicros);
 }
 
 TEST(Forwarding, EveryCallReachesTheBackendAndItsAnswersTheProgram) {

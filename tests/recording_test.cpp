@@ -232,7 +232,7 @@ TEST(Recording, BadFilesAreNamedWithTheirPlace) {
   std::vector<uint8_t> flipped = good;
   flipped[17 + 5] ^= 0x01;  // inside the key entry
   std::vector<uint8_t> newer = good;
-  newer[8] = 2;
+  newer[8] = 3;
   const std::vector<uint8_t> unknownTag = concat(start, chunk({1, 0xd0, 0x0f, 0xa0}));
   const std::vector<uint8_t> entryPastItsChunk = concat(start, chunk({3, 2, 'x', 0, 0}));
   const std::vector<uint8_t> afterTheEnd = concat(good, chunk({1, 0}));
@@ -258,7 +258,7 @@ TEST(Recording, BadFilesAreNamedWithTheirPlace) {
        "truncated at byte 22: the chunk at byte 17 needs 12 bytes more"},
       {"cut in the checksum", std::vector<uint8_t>(good.begin(), good.end() - 1), Error::Truncated, good.size() - 1, "truncated at byte 33: the chunk at byte 17 needs 1 bytes more"},
       {"a flipped byte", flipped, Error::Corrupted, 17, "corrupted at byte 17: the chunk's checksum does not match"},
-      {"newer version", newer, Error::TooNew, 8, "format version 2 at byte 8 is newer than this program reads (1)"},
+      {"newer version", newer, Error::TooNew, 8, "format version 3 at byte 8 is newer than this program reads (2)"},
       {"unknown entry", unknownTag, Error::Corrupted, 21, "corrupted at byte 21: an unknown entry (tag 160)"},
       {"entry past its chunk", entryPastItsChunk, Error::Corrupted, 20, "corrupted at byte 20: keys that run past the end of their chunk"},
       {"a chunk after the end", afterTheEnd, Error::Corrupted, good.size(), "corrupted at byte 34: a chunk after the end entry"},

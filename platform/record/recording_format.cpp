@@ -275,8 +275,16 @@ ReadResult readRecording(std::span<const uint8_t> bytes) {
       recording.programVersion.assign(text.begin(), text.end());
       const size_t clockAt = in.offset();
       auto start = in.varint(inside);
-      if (!start || *start > static_cast<uint64_t>(INT64_MAX) || !in.atEnd())
+      if (!start || *start > static_cast<uint64_t>(INT64_MAX))
         return failure(Error::Corrupted, clockAt, "corrupted " + at(clockAt) + ": a malformed header");
+      if (*version >= 2) {
+        const size_t followOnAt = in.offset();
+        auto followOn = in.varint(inside);
+        if (!followOn || *followOn > static_cast<uint64_t>(kMaxFollowOnMicros))
+          return failure(Error::Corrupted, followOnAt, "corrupted " + at(followOnAt) + ": a malformed header");
+        recording.soundFollowOnMicros = static_cast<int64_t>(*followOn);
+      }
+      if (!in.atEnd()) return failure(Error::Corrupted, in.offset(), "corrupted " + at(in.offset()) + ": a malformed header");
       recording.startClockMicros = static_cast<int64_t>(*start);
       lastMicros = recording.startClockMicros;
       continue;
@@ -309,8 +317,9 @@ int exitStatusFor(ReadResult::Error error) {
   return 13;
 }
 
-Encoder::Encoder(std::string programVersion, std::optional<int64_t> startClockMicros)
-    : programVersion_(std::move(programVersion)), startClockMicros_(startClockMicros) {
+Encoder::Encoder(std::string programVersion, std::optional<int64_t> startClockMicros, int64_t soundFollowOnMicros)
+    : programVersion_(std::move(programVersion)), startClockMicros_(startClockMicros),
+      soundFollowOnMicros_(std::clamp<int64_t>(soundFollowOnMicros, 0, kMaxFollowOnMicros)) {
   if (startClockMicros_) writeHeader(*startClockMicros_);
 }
 
@@ -323,6 +332,7 @@ void Encoder::writeHeader(int64_t startClockMicros) {
   std::vector<uint8_t> header;
   putText(header, programVersion_);
   putVarint(header, static_cast<uint64_t>(lastMicros_));
+  putVarint(header, static_cast<uint64_t>(soundFollowOnMicros_));
   putChunk(out_, header);
 }
 

@@ -7,7 +7,8 @@
 //   chunks    each: varint length (1 to kMaxChunkBytes), that many bytes, their CRC-32 (4 bytes,
 //             little-endian); the first chunk is the header, the others hold entries
 //   header    varint length + the program's version (UTF-8), varint: the clock at start
-//             (microseconds after midnight)
+//             (microseconds after midnight); from version 2, varint: the backend's sound
+//             follow-on time (microseconds; version 1 recordings were all made with 0)
 //   entries   a tag byte and its fields; an entry never spans two chunks; the last is End
 //
 // Varints are unsigned LEB128 (7 bits a byte, low bits first, at most 10 bytes); signed numbers
@@ -33,7 +34,9 @@
 namespace platform::record {
 
 inline constexpr uint8_t kMagic[8] = {'Z', 'R', 'R', 'E', 'C', '\r', '\n', 0x1a};
-inline constexpr uint64_t kFormatVersion = 1;
+inline constexpr uint64_t kFormatVersion = 2;
+// The longest sound follow-on time a header may hold.
+inline constexpr int64_t kMaxFollowOnMicros = 1'000'000;
 inline constexpr size_t kMaxChunkBytes = 1 << 16;
 inline constexpr size_t kMaxKeysPerPoll = 16384;
 inline constexpr size_t kMaxTextBytes = 1 << 16;  // the program's version, the final state
@@ -69,6 +72,9 @@ struct Recording {
   uint64_t formatVersion = kFormatVersion;
   std::string programVersion;
   int64_t startClockMicros = 0;
+  // The backend's answer to soundFollowOnMicros(): it decides where a late tone starts, so the
+  // program must get it again in a replay.
+  int64_t soundFollowOnMicros = 0;
   std::vector<Entry> entries;  // the last one is End
 };
 
@@ -91,7 +97,7 @@ int exitStatusFor(ReadResult::Error error);
 class Encoder {
  public:
   // Without a clock at start, the first clock reading stands for it; the header waits for it.
-  Encoder(std::string programVersion, std::optional<int64_t> startClockMicros);
+  Encoder(std::string programVersion, std::optional<int64_t> startClockMicros, int64_t soundFollowOnMicros = 0);
 
   void clockReading(int64_t micros);
   void poll(std::span<const KeyEvent> keys);
@@ -112,6 +118,7 @@ class Encoder {
 
   std::string programVersion_;
   std::optional<int64_t> startClockMicros_;
+  int64_t soundFollowOnMicros_ = 0;
   bool headerWritten_ = false;
   std::vector<uint8_t> out_;
   std::vector<uint8_t> chunk_;

@@ -25,7 +25,7 @@ class CopyingSink : public KeySink {
 
 RecordingPlatform::RecordingPlatform(Platform& inner, Output output, std::string programVersion,
                                      std::optional<int64_t> startClockMicros)
-    : ForwardingPlatform(inner), output_(std::move(output)), encoder_(std::move(programVersion), startClockMicros) {
+    : ForwardingPlatform(inner), output_(std::move(output)), encoder_(std::move(programVersion), startClockMicros, inner.soundFollowOnMicros()) {
   send();
 }
 

@@ -43,6 +43,8 @@ class ReplayPlatform : public ForwardingPlatform {
   void soundEvent(const SoundEvent& event) override;
   void feedAudio(int64_t settledMicros) override;
   std::optional<int> quitRequested() override;
+  // The recorded backend's: the program must queue its sound as it did in the recorded run.
+  int64_t soundFollowOnMicros() const override { return recording_.soundFollowOnMicros; }
 
   // A stop (a signal, the page) that ends the replay as Esc does; read at each quit check.
   void setStopFlag(const volatile std::sig_atomic_t* flag) { stopFlag_ = flag; }

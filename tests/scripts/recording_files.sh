@@ -71,13 +71,13 @@ head -c $((header + 30)) "$work/game.zrr" >"$work/cut.zrr"
 cp "$work/game.zrr" "$work/flipped.zrr"
 printf '\x55' | dd of="$work/flipped.zrr" bs=1 seek=$((header + 12)) conv=notrunc status=none
 cp "$work/game.zrr" "$work/newer.zrr"
-printf '\x02' | dd of="$work/newer.zrr" bs=1 seek=8 conv=notrunc status=none
+printf '\x03' | dd of="$work/newer.zrr" bs=1 seek=8 conv=notrunc status=none
 printf 'screen\nstate\n' >"$work/foreign.zrr"
 check empty       12 "recording .*empty.zrr: truncated at byte 0: the file is empty" -- --headless --replay "$work/empty.zrr"
 check header-only 12 "truncated at byte $header: the recording has no end entry" -- --headless --replay "$work/header-only.zrr"
 check cut         12 "truncated at byte $((header + 30)): the chunk at byte $header needs" -- --headless --replay "$work/cut.zrr"
 check flipped     13 "corrupted at byte $header: the chunk's checksum does not match" -- --headless --replay "$work/flipped.zrr"
-check newer       11 "format version 2 at byte 8 is newer than this program reads (1)" -- --headless --replay "$work/newer.zrr"
+check newer       11 "format version 3 at byte 8 is newer than this program reads (2)" -- --headless --replay "$work/newer.zrr"
 check foreign     10 "not a Zelto Race recording: no magic word at byte 0" -- --headless --replay "$work/foreign.zrr"
 check missing     66 "cannot read recording" -- --headless --replay "$work/none.zrr"
 check directory   66 "cannot read recording" -- --headless --replay "$work"
