@@ -44,9 +44,16 @@ class Console {
   static std::string numberText(float value);
   static std::string formatNumber(float value);
 
-  // Keyboard: "" when no key waits; one character, or code 0 and the scan code.
+  // Keyboard. A key is one character, or code 0 and the scan code.
+  // A poll: the key that waits, or "" at once.
   std::string inkey();
-  // Polls like inkey until a key comes (true; the key is taken) or the clock reaches `endMicros`.
+  // Waits until a key comes, and takes it.
+  std::string waitKey();
+  // One pass of a wait for a key, for loops that do a little on every pass (the title's random
+  // numbers, the menu's status line): the key that waits, or "" once the time until something
+  // happens (a key, the display's or the sound's next moment, at most a second) has passed.
+  std::string waitKeyPass();
+  // Waits until a key comes (true; the key is taken) or the clock reaches `endMicros`.
   bool waitKeyUntil(int64_t endMicros);
   void beep();
   void trapBreak(uint8_t shift, uint8_t scanCode, std::function<void()> handler);
@@ -88,8 +95,8 @@ class Console {
   void drawKeyBar();
   // Seconds since midnight in hundredths, advancing in ticks of the PC timer (about 18.2 a second).
   int64_t clockHundredths();
-  // inkey that tells the platform how its wait goes on when no key waits.
-  std::string inkey(const platform::Wait& wait);
+  // One pass of every keyboard loop: the key that waits, or "" after `ifNone` went to the platform.
+  std::string takeKey(const platform::Wait& ifNone);
 
   Host& host_;
   int foreground_ = 7;

@@ -51,8 +51,9 @@ class Host {
   static constexpr int64_t kLastScreenMicros = 3'000'000;
   // Gives the rest of a poll that found nothing to the system, until `wait.untilMicros` at the
   // latest and never past the sound player's next change (the backend must hear of the entry that
-  // starts then). A pass in which the break handler ran does not repeat the ones before.
-  void idle(platform::Wait wait = {});
+  // starts then); with `wait.poll` the backend returns at once. A pass in which the break handler
+  // ran does not repeat the ones before.
+  void idle(platform::Wait wait);
   // An empty counting loop of `steps` steps (0.5 ms each, on any backend); the sound plays on.
   void countSteps(int64_t steps);
 

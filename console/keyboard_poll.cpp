@@ -5,14 +5,23 @@
 
 namespace console {
 
-std::string Console::inkey() { return inkey({}); }
+std::string Console::inkey() { return takeKey({platform::Wait::kNever, false, true}); }
 
-std::string Console::inkey(const platform::Wait& wait) {
+std::string Console::waitKey() {
+  for (;;) {
+    std::string key = takeKey({});
+    if (!key.empty()) return key;
+  }
+}
+
+std::string Console::waitKeyPass() { return takeKey({}); }
+
+std::string Console::takeKey(const platform::Wait& ifNone) {
   host_.serviceBreak();  // a waiting break press is answered between two steps, here before the poll
   host_.pump();
   const std::optional<platform::KeyEvent> key = host_.keyboard().take();
   if (!key) {
-    host_.idle(wait);
+    host_.idle(ifNone);
     return {};
   }
   if (key->character != 0) return std::string(1, static_cast<char>(key->character));
@@ -20,9 +29,9 @@ std::string Console::inkey(const platform::Wait& wait) {
 }
 
 bool Console::waitKeyUntil(int64_t endMicros) {
-  // Each pass reads the clock, then polls like inkey.
+  // Each pass reads the clock, then looks for a key like the others.
   while (host_.now() < endMicros) {
-    if (!inkey({endMicros, true}).empty()) return true;
+    if (!takeKey({endMicros, true}).empty()) return true;
   }
   return false;
 }

@@ -96,8 +96,7 @@ void Game::placeBets() {
   for (int p = 1; p <= count; ++p) slot(p).cash -= slot(p).stake;
   console_.locate(14, 5);
   console_.writeLine("I cavalli sono sulla linea di partenza.Premi un tasto per farli partire.");
-  while (console_.inkey().empty()) {
-  }
+  console_.waitKey();
 }
 
 }  // namespace game

@@ -33,8 +33,7 @@ void Game::showInstructions() {
   console_.locate(23, 27);
   console_.setColor(14, 2);
   console_.writeLine("Premi un tasto per continuare.");
-  while (console_.inkey().empty()) {
-  }
+  console_.waitKey();
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// The main menu: the options, the sound switch and its status line, written again on every poll.
+// The main menu: the options, the sound switch and its status line, written again on every pass
+// of its wait for a key.
 #include <string>
 
 #include "game/game.h"
@@ -39,7 +40,7 @@ void Game::drawMainMenu() {
 FlowState Game::mainMenu() {
   drawMainMenu();
   for (;;) {
-    const std::string key = console_.inkey();
+    const std::string key = console_.waitKeyPass();
     console_.setColor(10, 14);
     console_.locate(23, 7);
     console_.write("Suono");

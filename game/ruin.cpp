@@ -97,8 +97,7 @@ void Game::showGameOver() {
   // Keys pressed before the screen was complete do not end it.
   while (!console_.inkey().empty()) {
   }
-  while (console_.inkey().empty()) {
-  }
+  console_.waitKey();
   console_.setWidth(80);
   state_.skipFinalTable = 1;
 }

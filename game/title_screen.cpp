@@ -1,5 +1,5 @@
 // The title screen: the name in block letters, the credits, and a wait for any key that draws
-// one random number per poll.
+// one random number per pass.
 #include <array>
 #include <string>
 #include <string_view>
@@ -55,7 +55,7 @@ void Game::showTitle() {
   console_.locate(23, 27);
   console_.writeLine("Premi un tasto per iniziare.");
   for (;;) {
-    const std::string key = console_.inkey();
+    const std::string key = console_.waitKeyPass();
     console_.rnd();
     if (!key.empty()) return;
   }

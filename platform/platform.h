@@ -39,7 +39,8 @@ struct SoundEvent {
   int64_t atMicros = 0;  // on the clock of clockMicros()
 };
 
-// What a wait that found nothing to do tells the backend about itself.
+// What a pass of the program that found nothing to do tells the backend about itself: a wait, or
+// only a poll.
 struct Wait {
   static constexpr int64_t kNever = INT64_MAX;
   // The clock time (of clockMicros()) at which the waiting code must look again by itself: the end
@@ -50,6 +51,10 @@ struct Wait {
   // and changes nothing but the time, until a key arrives or untilMicros comes. A virtual clock
   // may pass over such passes in one step.
   bool repeats = false;
+  // Only a poll: the program goes on at once, whatever comes (it drains the keyboard, or checks
+  // for a key between two steps of its work). A real-time backend returns at once; a virtual
+  // clock counts the pass like any other.
+  bool poll = false;
 };
 
 class Platform {
@@ -64,7 +69,8 @@ class Platform {
   virtual void pollKeys(KeySink& sink) = 0;
 
   // A poll found nothing to do: give the time to the system until `wait.untilMicros` at the
-  // latest, or until something happens that the program must see; never spin.
+  // latest, or until something happens that the program must see; never spin. With `wait.poll`,
+  // return at once.
   virtual void idle(const Wait& wait) = 0;
 
   // Passes `micros` of time without spinning (empty counting loops).

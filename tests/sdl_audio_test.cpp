@@ -192,7 +192,7 @@ TEST(SdlToneSchedule, ReportedEntriesKeepTheirUnitsAndOrder) {
   ASSERT_TRUE(sound.play("l8g"));
   while (!host.player().idle()) {
     host.pump();
-    host.idle();
+    host.idle({});
   }
   ASSERT_EQ(platform.sounds.size(), 4u);
   const int64_t first = platform.sounds.front().atMicros;
@@ -260,7 +260,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
     ASSERT_TRUE(sound.tone(1568, 24));
     while (!host.player().idle()) {
       host.pump();
-      host.idle();
+      host.idle({});
     }
     const auto onset = backend.audio()->lastOnset();
     ASSERT_TRUE(onset);
@@ -274,7 +274,7 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
     for (int frequency = 450; frequency >= 400; --frequency) ASSERT_TRUE(sound.tone(frequency, 0.15f));
     while (!host.player().idle()) {
       host.pump();
-      host.idle();
+      host.idle({});
     }
     host.countSteps(200);
   }

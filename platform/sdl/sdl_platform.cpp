@@ -116,6 +116,8 @@ void WindowPlatform::pollKeys(KeySink& sink) {
 }
 
 void WindowPlatform::idle(const Wait& wait) {
+  // A poll's events were taken and its picture shown in the poll itself.
+  if (wait.poll) return;
   const int64_t now = clockMicros();
   const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - now;
   waitEvents(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));

@@ -56,7 +56,7 @@ void WebPlatform::pollKeys(KeySink& sink) {
 }
 
 void WebPlatform::idle(const Wait& waiting) {
-  if (!keys_.empty()) return;
+  if (waiting.poll || !keys_.empty()) return;
   const int64_t now = clockMicros();
   const int64_t untilWait =
       waiting.untilMicros == Wait::kNever ? kLongestWaitMicros : waiting.untilMicros - now;
