@@ -9,6 +9,7 @@
 #include "platform/headless/dumps.h"
 #include "platform/headless/screen_search.h"
 #include "platform/headless/script.h"
+#include "platform/shared/picture/frame_trace.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/shared/png/png_writer.h"
 #include "platform/scan_codes.h"
@@ -47,6 +48,7 @@ struct HeadlessPlatform::Impl {
   std::ostream& err;
   std::function<std::string()> stateProvider;
   const Frame* frame = nullptr;  // the display memory, once presented
+  std::unique_ptr<picture::FrameTrace> trace;  // every screen presented, for the real-time tests
   std::vector<SoundEvent> sounds;  // since the last `sound`
   size_t next = 0;                 // the next command of the script
   int64_t dueMicros = 0;           // when it is due, as time since the run began
@@ -277,7 +279,9 @@ struct HeadlessPlatform::Impl {
 
 HeadlessPlatform::HeadlessPlatform(std::shared_ptr<const Script> script, int64_t startOfDayMicros, std::ostream& out,
                                    std::ostream& err)
-    : impl_(std::make_unique<Impl>(std::move(script), startOfDayMicros, out, err)) {}
+    : impl_(std::make_unique<Impl>(std::move(script), startOfDayMicros, out, err)) {
+  impl_->trace = picture::FrameTrace::fromEnvironment();
+}
 
 HeadlessPlatform::HeadlessPlatform(int64_t startOfDayMicros)
     : impl_(std::make_unique<Impl>(nullptr, startOfDayMicros, nowhere(), nowhere())) {
@@ -317,6 +321,7 @@ void HeadlessPlatform::sleepMicros(int64_t micros) {
 void HeadlessPlatform::present(const Frame& frame) {
   impl_->frame = &frame;
   ++impl_->presents;
+  if (impl_->trace) impl_->trace->shown(frame, impl_->clock);
 }
 
 // Nothing is shown but the dumps, which read the display memory as it stands.

@@ -214,6 +214,7 @@ void WindowPlatform::refresh() {
   if (update->kind == refresh::Update::Kind::Whole) {
     picture::compose(*pacer_.frame(), update->blinkVisible, update->cursorVisible, image_);
     window_->show(image_, border);
+    if (trace_) trace_->shown(*pacer_.frame(), clockMicros());
   } else if (update->kind == refresh::Update::Kind::Rows && update->rows.first <= update->rows.last) {
     picture::composeTextRows(*pacer_.frame(), update->blinkVisible, update->cursorVisible, update->rows.first,
                              update->rows.last, image_);

@@ -28,35 +28,45 @@ def signed(value):
     return (value >> 1) ^ -(value & 1)
 
 
-def read(path):
+def chunks(path):
+    """The file's format version and the payloads of its chunks, each checked against its CRC."""
     data = open(path, "rb").read()
     if data[:8] != MAGIC:
         raise SystemExit("not a recording")
     version, pos = varint(data, 8)
-    chunks = []
+    payloads = []
     while pos < len(data):
         length, pos = varint(data, pos)
         payload = data[pos:pos + length]
         (crc,) = struct.unpack("<I", data[pos + length:pos + length + 4])
         if zlib.crc32(payload) != crc:
             raise SystemExit("checksum mismatch")
-        chunks.append(payload)
+        payloads.append(payload)
         pos += length + 4
-    header = chunks[0]
-    size, p = varint(header, 0)
-    program = header[p:p + size].decode()
-    start, _ = varint(header, p + size)
-    counts, clock, readings, keys, end = {}, start, 0, 0, None
-    for chunk in chunks[1:]:
+    return version, payloads, len(data)
+
+
+def header(payload):
+    """The recording program's version and the clock at the start."""
+    size, p = varint(payload, 0)
+    start, _ = varint(payload, p + size)
+    return payload[p:p + size].decode(), start
+
+
+def entries(payloads):
+    """The entries in the order the program asked for them, as (tag name, value): a clock run's
+    readings one by one ('clock', micros since midnight), ('keys', [(character, scan code, shift)]),
+    ('empty polls', count), ('quit', status), ('quiet checks', count), ('end', (status, state))."""
+    clock = header(payloads[0])[1]
+    for chunk in payloads[1:]:
         p = 0
         while p < len(chunk):
             tag = chunk[p]
             p += 1
-            counts[TAGS[tag]] = counts.get(TAGS[tag], 0) + 1
             if tag == 1:
                 delta, p = varint(chunk, p)
                 clock += signed(delta)
-                readings += 1
+                yield "clock", clock
             elif tag == 2:
                 count, p = varint(chunk, p)
                 length, p = varint(chunk, p)
@@ -64,23 +74,42 @@ def read(path):
                 for _ in range(length):
                     delta, p = varint(chunk, p)
                     cycle.append(signed(delta))
-                clock += sum(cycle[i % length] for i in range(count))
-                readings += count
+                for i in range(count):
+                    clock += cycle[i % length]
+                    yield "clock", clock
             elif tag == 3:
                 count, p = varint(chunk, p)
-                keys += count
+                yield "keys", [tuple(chunk[p + 3 * i:p + 3 * i + 3]) for i in range(count)]
                 p += 3 * count
             elif tag in (4, 6):
-                _, p = varint(chunk, p)
+                count, p = varint(chunk, p)
+                yield TAGS[tag], count
             elif tag == 5:
-                _, p = varint(chunk, p)
+                status, p = varint(chunk, p)
+                yield "quit", signed(status)
             elif tag == 0:
                 status, p = varint(chunk, p)
                 size, p = varint(chunk, p)
-                end = (signed(status), chunk[p:p + size].decode("cp437"))
+                yield "end", (signed(status), chunk[p:p + size].decode("cp437"))
                 p += size
+
+
+def read(path):
+    version, payloads, size = chunks(path)
+    program, start = header(payloads[0])
+    counts, clock, readings, keys, end = {}, start, 0, 0, None
+    for tag, value in entries(payloads):
+        if tag == "clock":
+            clock = value
+            readings += 1
+            continue
+        counts[tag] = counts.get(tag, 0) + 1
+        if tag == "keys":
+            keys += len(value)
+        elif tag == "end":
+            end = value
     return {"version": version, "program": program, "start": start, "last clock": clock, "readings": readings,
-            "keys": keys, "entries": counts, "bytes": len(data), "end": end}
+            "keys": keys, "entries": counts, "bytes": size, "end": end}
 
 
 def main():

@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/shared/picture/frame_trace.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
 #include "platform/shared/refresh/refresh_pacer.h"
@@ -89,6 +90,8 @@ class WindowPlatform : public Platform {
   picture::Image image_;
   bool redraw_ = false;
   bool firstFrameReported_ = false;
+  // The screens shown, with their times, for the real-time tests (ZR_FRAME_TRACE).
+  std::unique_ptr<picture::FrameTrace> trace_ = picture::FrameTrace::fromEnvironment();
 };
 
 }  // namespace platform::sdl
