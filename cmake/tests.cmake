@@ -30,6 +30,7 @@ endforeach()
 add_library(web_keys STATIC ${ZR_WEB_KEY_SOURCES})
 target_link_libraries(web_keys PUBLIC picture realtime_shared)
 target_link_libraries(web_key_mapping_test PRIVATE web_keys)
+target_link_libraries(sdl_web_key_tables_test PRIVATE web_keys)
 target_link_libraries(text_keys_test PRIVATE realtime_shared)
 # The font converter's own test runs it where it was built; a cross build's runs on the build machine.
 if(CMAKE_CROSSCOMPILING)

@@ -1,6 +1,9 @@
 #pragma once
 // The one record of the game's state. Player slots are numbered 1 to 4 (slot 0 is unused);
 // runners 0 to 4 are shown to the players as horses 1 to 5.
+// Counts, amounts and positions are singles and the flags the numbers -1 (on) and 0 (off), as the
+// game's rules compute with them: the cash and the horses' moves round as singles do, and the state
+// dump shows each value as that number.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -105,25 +105,31 @@ TEST_F(RandomNumbers, RandomizeReplacesBits8To23WithTheUpperWordsOfTheSeed) {
 }
 
 TEST_F(RandomNumbers, TheSameSeedAndEarlierStateGiveTheSameSequence) {
+  // The states as whole numbers (rnd() x 2^24), worked out by hand from the generator's formula:
+  // three draws from the start state 0x050000, then the seed's words w2 XOR w3 in bits 8-23.
+  const std::vector<float> afterThreeDraws = {3212996, 11573879, 5532510, 3232937, 11633864, 10236011};
+  const auto draws = [](console::Console& numbers, int before, double seed, size_t count) {
+    for (int i = 0; i < before; ++i) numbers.rnd();
+    numbers.randomize(seed);
+    std::vector<float> states;
+    for (size_t i = 0; i < count; ++i) states.push_back(numbers.rnd() * 16777216.0f);
+    return states;
+  };
   testing_support::TestPlatform otherPlatform;
   console::Host otherHost{otherPlatform};
   console::Console other{otherHost};
-  for (int i = 0; i < 3; ++i) {
-    console.rnd();
-    other.rnd();
-  }
-  console.randomize(51234.5);
-  other.randomize(51234.5);
-  std::vector<float> first, second;
-  for (int i = 0; i < 20; ++i) {
-    first.push_back(console.rnd());
-    second.push_back(other.rnd());
-  }
-  EXPECT_EQ(first, second);
+  EXPECT_EQ(draws(console, 3, 51234.5, 6), afterThreeDraws);
+  EXPECT_EQ(draws(other, 3, 51234.5, 6), afterThreeDraws);
+  // The earlier state's low byte stays: the same seed without the three draws goes elsewhere.
+  testing_support::TestPlatform freshPlatform;
+  console::Host freshHost{freshPlatform};
+  console::Console fresh{freshHost};
+  EXPECT_EQ(draws(fresh, 0, 51234.5, 3), (std::vector<float>{1668035, 15601530, 10999893}));
   // A different seed gives a different sequence.
-  console.randomize(51235.5);
-  other.randomize(51234.5);
-  EXPECT_NE(console.rnd(), other.rnd());
+  testing_support::TestPlatform seededPlatform;
+  console::Host seededHost{seededPlatform};
+  console::Console seeded{seededHost};
+  EXPECT_EQ(draws(seeded, 3, 51235.5, 1), std::vector<float>{11626180});
 }
 
 }  // namespace

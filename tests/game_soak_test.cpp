@@ -15,6 +15,7 @@
 #include "app/run.h"
 #include "game/game.h"
 #include "tests/support/heap_in_use.h"
+#include "tests/support/menu_invariants.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
@@ -253,11 +254,7 @@ TEST(GameSoak, HundredsOfGamesEndKeepTheInvariantsAndLeaveNothingBehind) {
       ++menus;
       const int gamesBefore = platform.games;
       platform.gameEnded();
-      bool ok = (state.soundOn == -1 || state.soundOn == 0) && state.skipFinalTable == 0;
-      for (int p = 1; p <= 4; ++p) {
-        ok = ok && state.players[static_cast<size_t>(p)].name.empty() && state.players[static_cast<size_t>(p)].cash == 500;
-      }
-      brokenInvariants += !ok;
+      brokenInvariants += !testing_support::brokenMenuInvariant(state).empty();
       stackAtMenu.push_back(reinterpret_cast<uintptr_t>(&marker));
       if (platform.games > gamesBefore) heapAtMenu.push_back(heapBytesInUse());
     };

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -310,12 +312,32 @@ TEST(HeadlessRun, SameScriptSameOutput) {
   EXPECT_EQ(app::runHeadless(script, kNoon, out1, err1), 0);
   EXPECT_EQ(app::runHeadless(script, kNoon, out2, err2), 0);
   EXPECT_EQ(out1.str(), out2.str());
-  EXPECT_EQ(err1.str(), err2.str());
-  EXPECT_GT(out1.str().size(), 3u * 26 * 80);
-  // Another clock seeds the random numbers differently.
+  EXPECT_EQ(err1.str(), "");
+  EXPECT_EQ(err2.str(), "");
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> split;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) split.push_back(line);
+    return split;
+  };
+  const std::vector<std::string> first = lines(out1.str());
+  // Three screens of 25 rows at the times the script asked for, the attributes and the state.
+  std::vector<std::string> headers;
+  for (const std::string& line : first)
+    if (line.rfind("screen ", 0) == 0) headers.push_back(line);
+  EXPECT_EQ(headers, (std::vector<std::string>{"screen t=0.3010 mode=text width=80 cursor=24,1",
+                                               "screen t=0.8110 mode=text width=80 cursor=24,1",
+                                               "screen t=1.0210 mode=text width=80 cursor=24,1"}));
+  EXPECT_NE(std::find(first.begin(), first.end(), "soundOn=-1"), first.end());
+  // Another clock seeds the random numbers differently, and changes nothing else the script shows.
   std::ostringstream out3, err3;
   EXPECT_EQ(app::runHeadless(script, kNoon + 1'230'000, out3, err3), 0);
-  EXPECT_NE(out1.str(), out3.str());
+  const std::vector<std::string> other = lines(out3.str());
+  ASSERT_EQ(other.size(), first.size());
+  std::vector<std::string> differing;
+  for (size_t i = 0; i < first.size(); ++i)
+    if (first[i] != other[i]) differing.push_back(first[i].substr(0, 4) + "|" + other[i].substr(0, 4));
+  EXPECT_EQ(differing, std::vector<std::string>{"rng=|rng="});
 }
 
 TEST(HeadlessRun, StatusesOfWholeRuns) {

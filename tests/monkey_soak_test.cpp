@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "app/run.h"
+#include "tests/support/menu_invariants.h"
 #include "tests/support/monkey_platform.h"
 
 namespace {
@@ -22,6 +24,7 @@ TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
   std::mt19937 clocks(20261222);
   int64_t keys = 0, menus = 0, races = 0, virtualMicros = 0;
   int brokenInvariants = 0;
+  std::string firstBroken;
   for (int run = 0; run < runs; ++run) {
     // Every eighth run starts a few seconds before midnight.
     const int64_t start = run % 8 == 0 ? 24 * kMicrosPerHour - std::uniform_int_distribution<int64_t>(1, 8000000)(clocks)
@@ -30,9 +33,9 @@ TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
     app::runGame(platform, {.starting = [&](app::GameStack& stack) {
       stack.game.onMainMenu = [&](const game::GameState& state) {
         ++menus;
-        bool ok = (state.soundOn == -1 || state.soundOn == 0) && state.skipFinalTable == 0;
-        for (int p = 1; p <= 4; ++p) ok = ok && state.players[p].cash >= 0;
-        brokenInvariants += !ok;
+        const std::string broken = testing_support::brokenMenuInvariant(state);
+        if (!broken.empty() && firstBroken.empty()) firstBroken = "run " + std::to_string(run) + ": " + broken;
+        brokenInvariants += !broken.empty();
       };
     }});
     ASSERT_FALSE(platform.overran) << "run " << run << " was still going after its budget";
@@ -40,7 +43,7 @@ TEST(MonkeySoak, EveryRunEndsAndKeepsTheInvariants) {
     races += platform.races;
     virtualMicros += platform.elapsedMicros();
   }
-  EXPECT_EQ(brokenInvariants, 0);
+  EXPECT_EQ(brokenInvariants, 0) << firstBroken;
   EXPECT_GT(menus, runs);  // every run reaches the menu at least once and most come back to it
   EXPECT_GT(races, runs / 10);  // and the typing gets through to races often enough to test them
   std::printf("monkey soak: %d runs, %lld keys, %lld menu entries, %lld races, %.1f virtual hours\n", runs,

@@ -1,6 +1,7 @@
 // The title screen, the main menu with its sound switch, and the instructions.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,26 +22,24 @@ std::string blocksAt(const GameRig& rig, int row, int first, int last) {
 // The random numbers are seeded with the seconds that the time of day shows (rounded, so 37.7 s
 // shows as 38) plus the timer, the sum formed in double.
 TEST(StartUp, SeedsWithTheShownSecondsPlusTheTimer) {
+  // The states worked out by hand: the timer's reading at the tick of the start time, plus the
+  // seconds shown, as a double; its words w2 XOR w3 in bits 8-23 of the state, the low byte (0 at
+  // start) kept.
   struct Case {
     int64_t startOfDayMicros;
-    double shownSeconds;
+    uint32_t state;
   };
   const Case cases[] = {
-      {(12LL * 3600 + 37) * 1000000 + 200000, 37},
-      {(12LL * 3600 + 37) * 1000000 + 700000, 38},
-      {(23LL * 3600 + 59 * 60 + 5) * 1000000, 5},
+      {(12LL * 3600 + 37) * 1000000 + 200000, 0x61A000},        // 37 + 43237.16015625
+      {(12LL * 3600 + 37) * 1000000 + 700000, 0x619000},        // 38 + 43237.66015625
+      {(23LL * 3600 + 59 * 60 + 5) * 1000000, 0x542A00},        // 5 + 86344.9765625
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startOfDayMicros);
     testing_support::TestPlatform platform(c.startOfDayMicros);
     app::GameStack stack(platform);
     stack.game.startUp();
-
-    testing_support::TestPlatform referencePlatform(c.startOfDayMicros);
-    console::Host referenceHost(referencePlatform);
-    console::Console reference(referenceHost);
-    reference.randomize(c.shownSeconds + static_cast<double>(reference.timer()));
-    EXPECT_EQ(stack.console.randomState(), reference.randomState());
+    EXPECT_EQ(stack.console.randomState(), c.state);
   }
 }
 
@@ -228,7 +227,12 @@ TEST(Flow, EscInTheMenuEndsTheRun) {
   GameRig rig;
   rig.platform.pressCharacter('x');
   rig.platform.press({27, 0, 0}, 5000);
-  rig.game.run();
+  // A run that Esc does not end fails here, instead of polling for ever on a clock that stands.
+  rig.platform.onPoll = [&rig] {
+    if (rig.platform.polls > 100000) throw std::runtime_error("the run went on after Esc");
+  };
+  EXPECT_NO_THROW(rig.game.run());
+  EXPECT_LT(rig.platform.polls, 1000) << "Esc was read late";
   EXPECT_EQ(rig.text(5, 25, 3), " $ ");
   EXPECT_EQ(rig.platform.keysLeft(), 0u);
 }

@@ -33,4 +33,4 @@ png start.png
 quit
 SCRIPT
 (cd "$work" && "$program" --headless --script start.zr >pixels.txt)
-python3 "$source/tests/packaging/check_icons.py" "$work/pixels.txt" "$work/start.png" "$icons"
+python3 "$source/tests/package/check_icons.py" "$work/pixels.txt" "$work/start.png" "$icons"

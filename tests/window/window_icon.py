@@ -8,7 +8,7 @@ import sys
 
 from Xlib import Xatom, display
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "package"))
 from png_pixels import read_png  # noqa: E402
 
 
