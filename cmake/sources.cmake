@@ -34,7 +34,7 @@ file(GLOB ZR_HEADLESS_SOURCES CONFIGURE_DEPENDS platform/headless/*.cpp)
 file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
 file(GLOB ZR_SDL_SOURCES CONFIGURE_DEPENDS platform/sdl/*.cpp platform/sdl/private/*.cpp)
 set(ZR_SDL_MODULE_SOURCES platform/sdl/module/window_module.cpp)
-set(ZR_SDL_XKB_GUARD_SOURCES platform/sdl/module/xkb_guard.cpp)  # Linux
+set(ZR_SDL_WAYLAND_GUARD_SOURCES platform/sdl/module/xkb_guard.cpp platform/sdl/module/wayland_keyboard_guard.cpp)  # Linux
 set(ZR_WEB_KEY_SOURCES platform/web/private/key_mapping.cpp)
 set(ZR_WEB_SOURCES platform/web/web_platform.cpp ${ZR_WEB_KEY_SOURCES})
 

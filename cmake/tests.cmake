@@ -70,7 +70,6 @@ endforeach()
 # sway's headless backend at scale 2 (tests/window/sway_window.sh), typed into through one virtual
 # keyboard of our own that lives through the whole test.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
   add_executable(xkb_guard_test tests/window/xkb_guard_test.cpp)
   target_link_libraries(xkb_guard_test PRIVATE GTest::gtest_main PkgConfig::XKBCOMMON ${CMAKE_DL_LIBS})
   target_compile_definitions(xkb_guard_test PRIVATE ZR_WINDOW_PART="$<TARGET_FILE:zelto-race-window>")

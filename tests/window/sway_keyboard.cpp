@@ -6,6 +6,8 @@
 //   tap KEY[+KEY...]   holds the keys down in order, then lets them go in reverse (Alt_L+Return)
 //   down KEY, up KEY   one key pressed or released, held in between
 //   type TEXT          UTF-8 text, each character with Shift or AltGr where the layout needs them
+//   anew KEY           the keyboard goes away and a new one comes with KEY pressed at once, held for
+//                      a moment as a person holds a key (150 ms), then released
 // KEY is an xkb keysym name (Return, Escape, F11, a, ugrave). The modifiers that the held keys make
 // are sent with every change, as a keyboard's driver does.
 #include <sys/mman.h>
@@ -14,12 +16,14 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,27 +63,23 @@ uint32_t nowMillis() {
 
 class Keyboard {
  public:
-  Keyboard(wl_display* display, wl_proxy* keyboard, xkb_keymap* keymap)
-      : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {}
+  Keyboard(wl_display* display, const Globals& globals, xkb_keymap* keymap)
+      : display_(display), globals_(globals), keymap_(keymap), state_(xkb_state_new(keymap)) {}
   ~Keyboard() {
     xkb_state_unref(state_);
-    wl_proxy_marshal_flags(keyboard_, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+    if (keyboard_ != nullptr) wl_proxy_marshal_flags(keyboard_, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     wl_display_roundtrip(display_);
   }
 
-  bool sendKeymap() {
-    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
-    if (text == nullptr) return false;
-    const size_t size = std::strlen(text) + 1;
-    const int fd = memfd_create("keymap", MFD_CLOEXEC);
-    const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
-    std::free(text);
-    if (written) {
-      wl_proxy_marshal_flags(keyboard_, kKeymap, nullptr, 1, 0, uint32_t{XKB_KEYMAP_FORMAT_TEXT_V1}, fd,
-                             static_cast<uint32_t>(size));
+  // A new virtual keyboard with the keymap, in place of the one there was (sent, not yet handled).
+  bool create() {
+    if (keyboard_ != nullptr) {
+      wl_proxy_marshal_flags(keyboard_, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+      if (wl_display_roundtrip(display_) < 0) return false;
     }
-    if (fd >= 0) close(fd);
-    return written && wl_display_roundtrip(display_) >= 0;
+    keyboard_ = wl_proxy_marshal_flags(globals_.manager, 0, &keyboardInterface, 1, 0, globals_.seat, nullptr);
+    sentMods_ = {0, 0, 0, 0};
+    return sendKeymap();
   }
 
   // Where a keysym lies: the key and the shift level of the first layout that give it.
@@ -133,7 +133,7 @@ class Keyboard {
         keys.push_back(place.key);
         if (!tap(keys)) return "connection lost";
       }
-    } else if (verb == "tap" || verb == "down" || verb == "up") {
+    } else if (verb == "tap" || verb == "down" || verb == "up" || verb == "anew") {
       std::vector<xkb_keycode_t> keys;
       size_t start = 0;
       while (start <= argument.size()) {
@@ -146,7 +146,14 @@ class Keyboard {
         if (plus == std::string::npos) break;
         start = plus + 1;
       }
-      const bool sent = verb == "tap" ? tap(keys) : press(keys.front(), verb == "down");
+      bool sent = false;
+      if (verb == "anew") {
+        sent = create() && press(keys.front(), true) && wl_display_roundtrip(display_) >= 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sent = sent && press(keys.front(), false);
+      } else {
+        sent = verb == "tap" ? tap(keys) : press(keys.front(), verb == "down");
+      }
       if (!sent) return "connection lost";
     } else {
       return "unknown command \"" + verb + "\"";
@@ -156,6 +163,21 @@ class Keyboard {
   }
 
  private:
+  bool sendKeymap() {
+    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
+    if (text == nullptr) return false;
+    const size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+    std::free(text);
+    if (written) {
+      wl_proxy_marshal_flags(keyboard_, kKeymap, nullptr, 1, 0, uint32_t{XKB_KEYMAP_FORMAT_TEXT_V1}, fd,
+                             static_cast<uint32_t>(size));
+    }
+    if (fd >= 0) close(fd);
+    return written;
+  }
+
   bool tap(const std::vector<xkb_keycode_t>& keys) {
     for (xkb_keycode_t key : keys) {
       if (!press(key, true)) return false;
@@ -186,7 +208,8 @@ class Keyboard {
   }
 
   wl_display* display_;
-  wl_proxy* keyboard_;
+  const Globals& globals_;
+  wl_proxy* keyboard_ = nullptr;
   xkb_keymap* keymap_;
   xkb_state* state_;
   std::vector<uint32_t> sentMods_{0, 0, 0, 0};
@@ -211,16 +234,16 @@ int main(int argc, char** argv) {
   }
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const xkb_rule_names names{"evdev", "pc105", layout, "", ""};
-  xkb_keymap* keymap = context == nullptr ? nullptr : xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* keymap =
+      context == nullptr ? nullptr : xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) {
     std::fprintf(stderr, "sway_keyboard: no keymap for the layout \"%s\"\n", layout);
     return 1;
   }
-  auto* proxy = wl_proxy_marshal_flags(globals.manager, 0, &keyboardInterface, 1, 0, globals.seat, nullptr);
   int status = 0;
   {
-    Keyboard keyboard(display, proxy, keymap);
-    if (!keyboard.sendKeymap()) {
+    Keyboard keyboard(display, globals, keymap);
+    if (!keyboard.create() || wl_display_roundtrip(display) < 0) {
       std::fputs("sway_keyboard: the keymap could not be sent\n", stderr);
       status = 1;
     } else {

@@ -7,6 +7,8 @@
 #   to the headless PNG at scale 2 and sharp at device pixels (tests/window/sway_sharp.py).
 # - Keys through one long-lived virtual keyboard (tests/window/sway_keyboard.cpp) with the Italian
 #   layout: the menu, the players' count, a name with "ù", Alt+Enter into full screen and out.
+# - Ten keyboards that each come with a key already down (the long-lived keyboard made anew): every
+#   key reaches the name being typed.
 # - Every way of ending: the compositor closing the window, SIGTERM, SIGINT, Esc in the main menu,
 #   Ctrl+C in a line input and then a key; each with status 0 in a fraction of a second.
 # - Start-up just after a short-lived keyboard went away (wtype), while the long-lived one stays:
@@ -104,6 +106,21 @@ keys() {
 
 references_to_start
 break_reference
+cat >"$work/ref/name.script" <<SCRIPT
+until "Premi un tasto per iniziare."
+key space
+until "per le istruzioni"
+key 2
+until "Quanti giocatori"
+type 1
+key enter
+until "COME TI CHIAMI"
+png $work/ref/name.png
+type xxxxxxxxxx
+png $work/ref/keyboards.png
+quit
+SCRIPT
+"$program" --headless --script "$work/ref/name.script" >/dev/null
 
 # launch NAME [VARIABLE=VALUE...]: the game started as the compositor's user, without an X display
 # and without naming a video driver unless told to; sets game_pid.
@@ -257,6 +274,23 @@ shows "$work/ref/horse.png" "Alt+Enter again: the window" || failed=1
 sent=$(date +%s.%N)
 as_sway_user swaymsg -q '[app_id="zelto-race"]' kill
 ends "closed by the compositor in a line input" "$sent" $limit || failed=1
+
+# Keyboards that come with a key already down, as a virtual keyboard that types at once does: ten
+# times the keyboard goes away and a new one comes with "x" pressed; each x reaches the name.
+launch keyboards
+shows "$work/ref/title.png" "title" >/dev/null || failed=1
+keys tap space
+keys tap 2
+keys type 1
+keys tap Return
+shows "$work/ref/name.png" "the name's prompt" >/dev/null || failed=1
+for i in $(seq 10); do
+  keys anew x
+done
+shows "$work/ref/keyboards.png" "ten new keyboards, each with x down as it comes" || failed=1
+sent=$(date +%s.%N)
+kill -TERM "$game_pid"
+ends "SIGTERM in a line input" "$sent" $limit || failed=1
 
 # The other endings, each from a fresh start.
 for ending in TERM INT Escape Ctrl+C; do
