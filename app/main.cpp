@@ -1,6 +1,7 @@
-// zelto-race: the window, or the scripted headless mode; see --help.
+// zelto-race: the window, the terminal, or the scripted headless mode; see --help.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,11 @@
 #include "platform/shared/system/system.h"
 #if ZR_HAS_WINDOW
 #include "app/window_loader.h"
+#endif
+#if ZR_HAS_TERMINAL
+#include <unistd.h>
+
+#include "app/terminal_loader.h"
 #endif
 
 namespace {
@@ -89,8 +95,10 @@ int runHeadlessMode(const app::Options& options) {
   return finishRecording(file, status);
 }
 
-#if ZR_HAS_WINDOW
-int runWindow(const app::Options& options) {
+#if ZR_HAS_WINDOW || ZR_HAS_TERMINAL
+// The game in real time on the platform `open` gives (nullptr: it could not), recorded or
+// replayed as the options say.
+int runRealTime(const app::Options& options, const std::function<std::unique_ptr<platform::Platform>()>& open) {
   std::optional<platform::record::Recording> recording;
   if (options.replayPath) {
     int status = 0;
@@ -99,13 +107,7 @@ int runWindow(const app::Options& options) {
   }
   platform::record::RecordingFile file;
   if (options.recordPath && !openRecording(*options.recordPath, file)) return app::kExitRecordFailed;
-  platform::sdl::WindowOptions window;
-  window.scale = options.scale;
-  window.fullscreen = options.fullscreen;
-  window.aspectCorrection = options.aspectCorrection;
-  window.volume = options.volume;
-  const picture::Image icon = app::iconImage(kWindowIconPixels);
-  std::unique_ptr<platform::Platform> platform = app::openWindow(window, &icon);
+  std::unique_ptr<platform::Platform> platform = open();
   if (!platform) return app::kExitNoWindow;
   if (recording) {
     return app::runReplayed(*platform, std::move(*recording),
@@ -120,8 +122,45 @@ int runWindow(const app::Options& options) {
     finishRecording(file, status);
     throw;
   }
-  platform.reset();  // the window closes before the file is renamed
+  platform.reset();  // the window closes, or the terminal is given back, before the file is renamed
   return finishRecording(file, status);
+}
+#endif
+
+#if ZR_HAS_WINDOW
+int runWindow(const app::Options& options) {
+  return runRealTime(options, [&options] {
+    platform::sdl::WindowOptions window;
+    window.scale = options.scale;
+    window.fullscreen = options.fullscreen;
+    window.aspectCorrection = options.aspectCorrection;
+    window.volume = options.volume;
+    const picture::Image icon = app::iconImage(kWindowIconPixels);
+    return app::openWindow(window, &icon);
+  });
+}
+#endif
+
+#if ZR_HAS_TERMINAL
+int runTerminal(const app::Options& options) {
+  // Said before anything else is read, so that a pipe gets one line and no escape sequences.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::cerr << "zelto-race: --terminal needs a terminal on standard input and output\n";
+    return app::kExitNoWindow;
+  }
+  return runRealTime(options, [&options]() -> std::unique_ptr<platform::Platform> {
+    platform::terminal::TerminalOptions terminal;
+    using Choice = platform::terminal::GraphicsChoice;
+    switch (options.terminalGraphics) {
+      case app::Options::TerminalGraphics::Auto: terminal.graphics = Choice::Auto; break;
+      case app::Options::TerminalGraphics::Sixel: terminal.graphics = Choice::Sixel; break;
+      case app::Options::TerminalGraphics::Kitty: terminal.graphics = Choice::Kitty; break;
+      case app::Options::TerminalGraphics::Blocks: terminal.graphics = Choice::Blocks; break;
+    }
+    // Before the screen is taken, where it can still be read.
+    std::cerr << "zelto-race: no sound in the terminal: the terminal's bell rings for beeps, and tunes are silent\n";
+    return app::openTerminal(terminal);
+  });
 }
 #endif
 
@@ -142,6 +181,13 @@ int runProgram(int argc, char** argv) {
       return app::kExitOk;
     case app::Options::Action::Headless:
       return runHeadlessMode(options);
+    case app::Options::Action::Terminal:
+#if ZR_HAS_TERMINAL
+      return runTerminal(options);
+#else
+      std::cerr << "zelto-race: this build has no terminal front end; run it with --headless\n";
+      return app::kExitNoWindow;
+#endif
     case app::Options::Action::Window:
       break;
   }

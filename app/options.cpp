@@ -50,12 +50,12 @@ std::optional<int64_t> parseClock(std::string_view text) {
 
 namespace {
 
-// Which runs an option belongs to.
-enum class Scope : uint8_t { Both, Window, Headless };
+// Which runs an option belongs to: a set of them.
+enum Scope : uint8_t { kWindow = 1, kHeadless = 2, kTerminal = 4, kAny = kWindow | kHeadless | kTerminal };
 
 struct OptionSpec {
   std::string_view name;
-  Scope scope;
+  uint8_t scope;
   std::string_view valueName;  // empty: the option takes no value
   // The option's lines in --help; a line break starts a continuation line.
   std::string_view help;
@@ -75,52 +75,75 @@ std::optional<std::string> wholeNumber(const std::string& value, int low, int hi
 
 // The options in the order --help lists them.
 constexpr OptionSpec kOptions[] = {
-    {"--scale", Scope::Window, "N", "window scale 1-16 (default, and at most: the largest that fits the desktop)",
+    {"--scale", kWindow, "N", "window scale 1-16 (default, and at most: the largest that fits the desktop)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (auto error = wholeNumber(value, 1, 16, o.scale)) return "--scale: " + *error;
        return std::nullopt;
      }},
-    {"--fullscreen", Scope::Window, "", "full screen",
+    {"--fullscreen", kWindow, "", "full screen",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.fullscreen = true;
        return std::nullopt;
      }},
-    {"--no-aspect", Scope::Window, "", "square pixels instead of the 4:3 picture",
+    {"--no-aspect", kWindow, "", "square pixels instead of the 4:3 picture",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.aspectCorrection = false;
        return std::nullopt;
      }},
-    {"--volume", Scope::Window, "N",
+    {"--volume", kWindow | kTerminal, "N",
      "the speaker's loudness 0-100 (default 50; 0 is silent, the game's\npace unchanged)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (auto error = wholeNumber(value, 0, 100, o.volume)) return "--volume: " + *error;
        return std::nullopt;
      }},
-    {"--headless", Scope::Headless, "", "no window: virtual clock, keys from a script, dumps on standard output",
+    {"--terminal", kTerminal, "", "play in this terminal (at least 80 x 25; over ssh, in tmux, on the console)",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+       o.action = Options::Action::Terminal;
+       return std::nullopt;
+     }},
+    {"--terminal-graphics", kTerminal, "KIND",
+     "the race in the terminal: auto (default: what the terminal answers it\n"
+     "has), sixel, kitty, or blocks (Unicode block characters)",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+       constexpr std::pair<std::string_view, Options::TerminalGraphics> kChoices[] = {
+           {"auto", Options::TerminalGraphics::Auto},
+           {"sixel", Options::TerminalGraphics::Sixel},
+           {"kitty", Options::TerminalGraphics::Kitty},
+           {"blocks", Options::TerminalGraphics::Blocks},
+       };
+       for (const auto& [name, choice] : kChoices) {
+         if (value == name) {
+           o.terminalGraphics = choice;
+           return std::nullopt;
+         }
+       }
+       return "--terminal-graphics: \"" + value + "\" is not one of auto, sixel, kitty, blocks";
+     }},
+    {"--headless", kHeadless, "", "no window: virtual clock, keys from a script, dumps on standard output",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.action = Options::Action::Headless;
        return std::nullopt;
      }},
-    {"--script", Scope::Headless, "FILE", "the script (default: standard input)",
+    {"--script", kHeadless, "FILE", "the script (default: standard input)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (value.empty()) return std::string("--script needs a file name");
        o.scriptPath = value;
        return std::nullopt;
      }},
-    {"--clock", Scope::Headless, "TIME", "time of day at start, HH:MM:SS.hh (default 12:00:00.00)",
+    {"--clock", kHeadless, "TIME", "time of day at start, HH:MM:SS.hh (default 12:00:00.00)",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        auto clock = parseClock(value);
        if (!clock) return "--clock: \"" + value + "\" is not a time of day HH:MM:SS.hh";
        o.clockMicros = *clock;
        return std::nullopt;
      }},
-    {"--record", Scope::Both, "FILE", "write every key, clock reading and quit request of the run to FILE",
+    {"--record", kAny, "FILE", "write every key, clock reading and quit request of the run to FILE",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
        if (value.empty()) return std::string("--record needs a file name");
        o.recordPath = value;
        return std::nullopt;
      }},
-    {"--replay", Scope::Both, "FILE",
+    {"--replay", kAny, "FILE",
      "play a recording back: in the window in real time (Esc ends it),\n"
      "headless on the virtual clock with the script's dumps by time",
      [](Options& o, const std::string& value) -> std::optional<std::string> {
@@ -128,12 +151,12 @@ constexpr OptionSpec kOptions[] = {
        o.replayPath = value;
        return std::nullopt;
      }},
-    {"--help", Scope::Both, "", "this text",
+    {"--help", kAny, "", "this text",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.action = Options::Action::Help;
        return std::nullopt;
      }},
-    {"--version", Scope::Both, "", "the program's name and version",
+    {"--version", kAny, "", "the program's name and version",
      [](Options& o, const std::string&) -> std::optional<std::string> {
        o.action = Options::Action::Version;
        return std::nullopt;
@@ -144,7 +167,7 @@ constexpr OptionSpec kOptions[] = {
 // command stops ends with the backend's own statuses.
 constexpr std::pair<int, std::string_view> kExitStatuses[] = {
     {kExitOk, "done: the game or the script ended, or --help, --version"},
-    {kExitNoWindow, "no window could be opened"},
+    {kExitNoWindow, "no window could be opened; with --terminal: no terminal"},
     {kExitScriptError, "a malformed script line"},
     {platform::headless::kStatusUntilTimedOut, "an until timed out"},
     {platform::headless::kStatusPngFailed, "a png could not be written"},
@@ -172,6 +195,8 @@ std::string usageText() {
   std::string text =
       "usage: zelto-race [--scale N] [--fullscreen] [--no-aspect] [--volume N]\n"
       "                  [--record FILE | --replay FILE]\n"
+      "       zelto-race --terminal [--terminal-graphics KIND] [--volume N]\n"
+      "                  [--record FILE | --replay FILE]\n"
       "       zelto-race --headless [--script FILE] [--clock HH:MM:SS.hh] [--record FILE]\n"
       "       zelto-race --headless --replay FILE [--script FILE]\n"
       "       zelto-race --help | --version\n"
@@ -193,6 +218,8 @@ std::string usageText() {
       "Pause: everything stands still until the next key (Ctrl+Pause is Ctrl+Break).\n"
       "The mouse pointer hides over the picture in full screen and after 2 s without movement.\n"
       "After Ctrl+C the last screen stays until a key, the close button or 3 s.\n"
+      "In the terminal: Ctrl+\\ is Ctrl+Break, F12 is Pause, Ctrl+Z suspends the game until fg;\n"
+      "beeps are the terminal's bell and tunes are silent.\n"
       "\n"
       "exit statuses:\n";
   for (const auto& [status, meaning] : kExitStatuses) {
@@ -240,11 +267,19 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
   if (options.recordPath && options.replayPath) return fail("--record and --replay do not go together");
   if (options.replayPath && std::find(given.begin(), given.end(), findOption("--clock")) != given.end())
     return fail("--clock does not go with --replay: the recording holds its clock");
+  if (std::find(given.begin(), given.end(), findOption("--terminal")) != given.end() &&
+      std::find(given.begin(), given.end(), findOption("--headless")) != given.end()) {
+    return fail("--terminal and --headless do not go together");
+  }
   const bool headless = options.action == Options::Action::Headless;
+  const bool terminal = options.action == Options::Action::Terminal;
+  const uint8_t run = headless ? kHeadless : terminal ? kTerminal : kWindow;
   for (const OptionSpec* spec : given) {
     const std::string name(spec->name);
-    if (headless && spec->scope == Scope::Window) return fail(name + " applies to the window, not to --headless");
-    if (!headless && spec->scope == Scope::Headless) return fail(name + " needs --headless");
+    if (spec->scope & run) continue;
+    if (spec->scope == kHeadless) return fail(name + " needs --headless");
+    if (spec->scope == kTerminal) return fail(name + " needs --terminal");
+    return fail(name + " applies to the window, not to " + (headless ? "--headless" : "--terminal"));
   }
   result.options = options;
   return result;

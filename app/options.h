@@ -14,7 +14,7 @@ inline constexpr int64_t kDefaultClockMicros = 12LL * 3600 * 1'000'000;  // 12:0
 // backend's own statuses (3 and 5, platform/headless/headless_platform.h).
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitNoWindow = 1,
+  kExitNoWindow = 1,  // nor a terminal, for --terminal
   kExitScriptError = 2,
   kExitRecordFailed = 6,           // the recording could not be written
   kExitRecordingForeign = 10,      // --replay: not a recording
@@ -28,8 +28,11 @@ enum ExitStatus : int {
 };
 
 struct Options {
-  enum class Action : uint8_t { Window, Headless, Help, Version };
+  enum class Action : uint8_t { Window, Headless, Terminal, Help, Version };
   Action action = Action::Window;
+  // Terminal.
+  enum class TerminalGraphics : uint8_t { Auto, Sixel, Kitty, Blocks };
+  TerminalGraphics terminalGraphics = TerminalGraphics::Auto;
   // Window.
   int scale = 0;  // 0: the largest that fits
   bool fullscreen = false;

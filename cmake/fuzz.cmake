@@ -5,4 +5,7 @@ foreach(fuzz_source ${ZR_FUZZERS})
   add_executable(${fuzz_name} ${fuzz_source})
   target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${fuzz_name} PRIVATE app -fsanitize=fuzzer)
+  if(fuzz_name MATCHES "^terminal_")  # the terminal's key decoder lives in its backend
+    target_link_libraries(${fuzz_name} PRIVATE terminal_backend)
+  endif()
 endforeach()

@@ -35,15 +35,18 @@ file(GLOB ZR_RECORD_SOURCES CONFIGURE_DEPENDS platform/record/*.cpp)
 file(GLOB ZR_SDL_SOURCES CONFIGURE_DEPENDS platform/sdl/*.cpp platform/sdl/private/*.cpp)
 set(ZR_SDL_MODULE_SOURCES platform/sdl/module/window_module.cpp)
 set(ZR_SDL_WAYLAND_GUARD_SOURCES platform/sdl/module/xkb_guard.cpp platform/sdl/module/wayland_keyboard_guard.cpp)  # Linux
+file(GLOB ZR_TERMINAL_SOURCES CONFIGURE_DEPENDS platform/terminal/*.cpp platform/terminal/private/*.cpp)
+set(ZR_TERMINAL_MODULE_SOURCES platform/terminal/module/terminal_module.cpp)
 set(ZR_WEB_KEY_SOURCES platform/web/private/key_mapping.cpp)
 set(ZR_WEB_SOURCES platform/web/web_platform.cpp ${ZR_WEB_KEY_SOURCES})
 
 # The program's entries and what they share: the one run path, options, the headless mode,
-# recording files, the icon. The native program adds the window's loader; the browser's page has
+# recording files, the icon. The native program adds the window's and the terminal's loaders; the browser's page has
 # an entry of its own on the run path, and the headless mode under node one setting more.
 set(ZR_APP_SOURCES app/headless_run.cpp app/icon.cpp app/options.cpp app/recording_files.cpp app/run.cpp
     app/whole_file.cpp)
 set(ZR_APP_WINDOW_SOURCES app/window_loader.cpp)
+set(ZR_APP_TERMINAL_SOURCES app/terminal_loader.cpp)
 set(ZR_MAIN_SOURCES app/main.cpp)
 set(ZR_PAGE_SOURCES app/run.cpp app/web/page_main.cpp)
 set(ZR_NODE_SOURCES app/main.cpp app/web/node_stdout_buffering.cpp)

@@ -38,6 +38,22 @@ if(CMAKE_CROSSCOMPILING)
 else()
   target_compile_definitions(fonts_test PRIVATE ZR_FONTCONV="$<TARGET_FILE:fontconv>")
 endif()
+# The terminal's own tests (tests/terminal/*_test.cpp) link its backend, and libvterm to read what
+# it writes as a terminal would; tests/terminal/*.sh run the program in real terminals.
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+file(GLOB ZR_TERMINAL_TESTS CONFIGURE_DEPENDS tests/terminal/*_test.cpp)
+foreach(test_source ${ZR_TERMINAL_TESTS})
+  get_filename_component(test_name ${test_source} NAME_WE)
+  add_executable(${test_name} ${test_source})
+  target_link_libraries(${test_name} PRIVATE test_support terminal_backend PkgConfig::VTERM GTest::gtest_main)
+  gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60)
+endforeach()
+file(GLOB ZR_TERMINAL_SCRIPTS CONFIGURE_DEPENDS tests/terminal/*.sh)
+foreach(script ${ZR_TERMINAL_SCRIPTS})
+  get_filename_component(script_name ${script} NAME_WE)
+  add_test(NAME terminal.${script_name} COMMAND bash ${script} $<TARGET_FILE:zelto-race> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(terminal.${script_name} PROPERTIES LABELS "terminal" TIMEOUT 600)
+endforeach()
 
 # Golden folders: each example script's output (and each script's of tests/golden/) against the
 # files stored in NAME.expected/ beside it; `golden_folders --rebaseline` rewrites them on purpose.
@@ -90,6 +106,9 @@ if(NOT ZR_FUZZ)
     get_filename_component(fuzz_name ${fuzz_source} NAME_WE)
     add_executable(${fuzz_name}_replay ${fuzz_source} fuzz/replay/replay_main.cpp)
     target_link_libraries(${fuzz_name}_replay PRIVATE app)
+    if(fuzz_name MATCHES "^terminal_")  # the terminal's key decoder lives in its backend
+      target_link_libraries(${fuzz_name}_replay PRIVATE terminal_backend)
+    endif()
     add_test(NAME fuzz_replay.${fuzz_name}
       COMMAND ${fuzz_name}_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus/${fuzz_name} ${CMAKE_SOURCE_DIR}/fuzz/crashes/${fuzz_name})
     set_tests_properties(fuzz_replay.${fuzz_name} PROPERTIES LABELS "fuzz" TIMEOUT 300)

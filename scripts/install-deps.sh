@@ -9,7 +9,8 @@
 #   checks its zip under Wine (an X server with a window manager, the audio and picture tools).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libfreetype-dev
-          libsdl2-dev libxkbcommon-dev libwayland-dev console-data fonts-pc libgtest-dev libbenchmark-dev)
+          libsdl2-dev libxkbcommon-dev libwayland-dev libtermkey-dev libchafa-dev libvterm-dev console-data
+          fonts-pc libgtest-dev libbenchmark-dev)
 web=(emscripten binaryen node-acorn nodejs python3 brotli)
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev)
@@ -17,7 +18,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(lintian desktop-file-utils appstream man-db)
   packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib)
-  packages+=(sway grim wtype)
+  packages+=(sway grim wtype tmux xterm)
   packages+=("${web[@]}" chromium firefox-esr)
 elif [[ "${1:-}" == "--web" ]]; then
   packages+=("${web[@]}")

@@ -21,6 +21,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 # Exactly these files, nothing the program does not use.
 expected="bin/zelto-race
 lib/zelto-race/zelto-race-png.so
+lib/zelto-race/zelto-race-terminal.so
 lib/zelto-race/zelto-race-window.so
 share/applications/zelto-race.desktop
 share/doc/zelto-race/copyright"

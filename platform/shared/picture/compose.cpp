@@ -66,9 +66,9 @@ void composeText(const platform::Frame& frame, bool blinkVisible, int firstRow, 
 }
 
 void composeGraphics(const platform::Frame& frame, Image& image) {
-  const auto& table = kGraphicsColours[frame.graphicsPalette & 1][frame.graphicsBright ? 1 : 0];
-  const std::array<Rgb, 4> colours = {paletteColour(frame.graphicsBackground), paletteColour(table[0]),
-                                      paletteColour(table[1]), paletteColour(table[2])};
+  const std::array<int, 4> numbers = graphicsColourNumbers(frame);
+  const std::array<Rgb, 4> colours = {paletteColour(numbers[0]), paletteColour(numbers[1]), paletteColour(numbers[2]),
+                                      paletteColour(numbers[3])};
   for (int y = 0; y < platform::kPixelHeight; ++y) {
     const uint8_t* in = frame.pixels.data() + static_cast<size_t>(y) * platform::kPixelWidth;
     Rgb* out = rowStart(image, 2 * y);
@@ -89,8 +89,7 @@ void composeCursor(const platform::Frame& frame, Image& image) {
   const int cellHeight = graphics ? 2 * kGraphicsCellPixels : kTextGlyphHeight;
   Rgb colour;
   if (graphics) {
-    const auto& table = kGraphicsColours[frame.graphicsPalette & 1][frame.graphicsBright ? 1 : 0];
-    colour = paletteColour(table[2]);
+    colour = paletteColour(graphicsColourNumbers(frame)[3]);
   } else {
     colour = paletteColour(frame.cell(row, column).attribute & 15);
   }
@@ -100,6 +99,11 @@ void composeCursor(const platform::Frame& frame, Image& image) {
 }
 
 }  // namespace
+
+std::array<int, 4> graphicsColourNumbers(const platform::Frame& frame) {
+  const auto& table = kGraphicsColours[frame.graphicsPalette & 1][frame.graphicsBright ? 1 : 0];
+  return {frame.graphicsBackground, table[0], table[1], table[2]};
+}
 
 void compose(const platform::Frame& frame, bool blinkVisible, bool cursorVisible, Image& image) {
   ensureSize(image);

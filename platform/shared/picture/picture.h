@@ -1,6 +1,7 @@
 #pragma once
 // One picture code for every backend: turns the display memory into the 640 x 400 image that the
 // window shows (text at 8 x 16 glyphs, 40 columns doubled in width, graphics doubled both ways).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,9 @@ struct Rgb {
 
 // The 16 colours of the text palette.
 Rgb paletteColour(int colour);
+
+// The palette numbers of the graphics screen's colours 0-3 in `frame`'s palette and brightness.
+std::array<int, 4> graphicsColourNumbers(const platform::Frame& frame);
 
 struct Image {
   int width = kImageWidth;

@@ -1,0 +1,148 @@
+#include "platform/terminal/private/race_picture.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr int kSixelRows = 6;  // a sixel band's height in pixels
+
+picture::Rgb unpack(guint32 packed) {
+  return {static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
+}
+
+void putPixel(std::vector<uint8_t>& rgba, size_t index, const picture::Rgb& colour) {
+  rgba[4 * index] = colour.r;
+  rgba[4 * index + 1] = colour.g;
+  rgba[4 * index + 2] = colour.b;
+  rgba[4 * index + 3] = 0xFF;
+}
+
+ChafaCanvasConfig* newConfig(ChafaPixelMode mode) {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_pixel_mode(config, mode);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  // The four colours as they are: no contrast stretch, which would change them.
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  return config;
+}
+
+}  // namespace
+
+RacePicture::RacePicture() {
+  ChafaCanvasConfig* config = newConfig(CHAFA_PIXEL_MODE_SYMBOLS);
+  chafa_canvas_config_set_geometry(config, kScreenColumns, kRows);
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                                                     CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD));
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  chafa_symbol_map_unref(symbols);
+  blockCanvas_ = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  // The sequences of pixel graphics: chafa's full list, since the terminal's replies decide.
+  termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+}
+
+RacePicture::~RacePicture() {
+  chafa_canvas_unref(blockCanvas_);
+  chafa_term_info_unref(termInfo_);
+}
+
+std::array<picture::Rgb, 4> RacePicture::colours(const Frame& frame) const {
+  const std::array<int, 4> numbers = picture::graphicsColourNumbers(frame);
+  return {picture::paletteColour(numbers[0]), picture::paletteColour(numbers[1]), picture::paletteColour(numbers[2]),
+          picture::paletteColour(numbers[3])};
+}
+
+void RacePicture::drawBlocks(const Frame& frame, Grid& grid) {
+  const auto palette = colours(frame);
+  rgba_.resize(static_cast<size_t>(kPixelWidth) * kPixelHeight * 4);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) putPixel(rgba_, i, palette[frame.pixels[i] & 3]);
+  chafa_canvas_draw_all_pixels(blockCanvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), kPixelWidth, kPixelHeight,
+                               kPixelWidth * 4);
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      gint foreground = 0, background = 0;
+      chafa_canvas_get_colors_at(blockCanvas_, column, row, &foreground, &background);
+      TerminalCell cell{static_cast<char32_t>(chafa_canvas_get_char_at(blockCanvas_, column, row)),
+                        unpack(static_cast<guint32>(foreground)), unpack(static_cast<guint32>(background))};
+      // A cell of one colour is a blank in it, whatever chafa chose, so that it compares equal.
+      if (cell.glyph == U'█') cell.background = cell.foreground;
+      if (cell.glyph == U'█' || cell.glyph == U' ' || cell.foreground == cell.background) {
+        cell = TerminalCell{U' ', cell.background, cell.background};
+      }
+      grid.at(grid.left() + column, grid.top() + row) = cell;
+    }
+  }
+}
+
+void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& grid, int cellWidth, int cellHeight,
+                             std::string& out) {
+  const auto palette = colours(frame);
+  // Whole pixels a source pixel, as large as the screen's area allows; the bottom row is kept
+  // free, so that the picture never makes the terminal scroll.
+  const int scale = std::max(1, std::min(kScreenColumns * cellWidth / kPixelWidth, (kRows - 1) * cellHeight / kPixelHeight));
+  const int width = kPixelWidth * scale;
+  const int height = kPixelHeight * scale;
+  int first = 0, last = kPixelHeight - 1;
+  const bool whole = !shown_ || kind == PictureKind::Kitty || palette != shownColours_ || scale != shownScale_ ||
+                     cellWidth != shownCellWidth_ || cellHeight != shownCellHeight_;
+  if (!whole) {
+    const auto row = [&](int y) { return frame.pixels.data() + static_cast<size_t>(y) * kPixelWidth; };
+    const auto shownRow = [&](int y) { return shownPixels_.data() + static_cast<size_t>(y) * kPixelWidth; };
+    while (first < kPixelHeight && std::memcmp(row(first), shownRow(first), kPixelWidth) == 0) ++first;
+    if (first == kPixelHeight) return;
+    while (std::memcmp(row(last), shownRow(last), kPixelWidth) == 0) --last;
+  } else if (kind == PictureKind::Kitty && shown_ && frame.pixels == shownPixels_ && palette == shownColours_) {
+    return;
+  }
+  // The band of whole cell rows that holds the changed pixel rows; a sixel band's height is a
+  // multiple of six pixels, the rows past the picture in its background.
+  const int firstCellRow = first * scale / cellHeight;
+  const int lastCellRow = ((last + 1) * scale - 1) / cellHeight;
+  const int top = firstCellRow * cellHeight;
+  const int cellRows = lastCellRow - firstCellRow + 1;
+  int bandHeight = std::min(cellRows * cellHeight, height - top);
+  if (kind == PictureKind::Sixel) bandHeight = (bandHeight + kSixelRows - 1) / kSixelRows * kSixelRows;
+  rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(bandHeight) * 4);
+  for (int y = 0; y < bandHeight; ++y) {
+    const int sourceY = (top + y) / scale;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t colour = sourceY < kPixelHeight ? frame.pixel(x / scale, sourceY) & 3 : 0;
+      putPixel(rgba_, static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x), palette[colour]);
+    }
+  }
+  ChafaCanvasConfig* config = newConfig(kind == PictureKind::Sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
+  if (kind == PictureKind::Sixel) {
+    // Cells of one pixel: the sixel image is the band's size exactly.
+    chafa_canvas_config_set_cell_geometry(config, 1, 1);
+    chafa_canvas_config_set_geometry(config, width, bandHeight);
+  } else {
+    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+    chafa_canvas_config_set_geometry(config, (width + cellWidth - 1) / cellWidth, (bandHeight + cellHeight - 1) / cellHeight);
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width, bandHeight, width * 4);
+  GString* printed = chafa_canvas_print(canvas, termInfo_);
+  const int left = grid.left() + (kScreenColumns * cellWidth - width) / 2 / cellWidth;
+  const int row = grid.top() + (kRows * cellHeight - height) / 2 / cellHeight + firstCellRow;
+  if (kind == PictureKind::Kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";  // the picture before goes
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(left + 1) + 'H';
+  out.append(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  shown_ = true;
+  shownPixels_ = frame.pixels;
+  shownColours_ = palette;
+  shownScale_ = scale;
+  shownCellWidth_ = cellWidth;
+  shownCellHeight_ = cellHeight;
+}
+
+}  // namespace platform::terminal

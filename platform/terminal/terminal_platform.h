@@ -1,0 +1,24 @@
+#pragma once
+// The terminal backend: the game in the terminal it was started from, text screens cell for cell
+// and the race as pixel graphics (sixel, kitty) or Unicode blocks; keys from the terminal's
+// escape sequences; the bell for beeps.
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform::terminal {
+
+enum class GraphicsChoice : uint8_t { Auto, Sixel, Kitty, Blocks };
+
+struct TerminalOptions {
+  GraphicsChoice graphics = GraphicsChoice::Auto;
+};
+
+// Takes the terminal on standard input and output (both must be one): the alternate screen, the
+// terminal's own handling of keys switched off, and everything given back when the platform is
+// destroyed, on a signal that ends the program, on a crash and around Ctrl+Z. nullptr, with one
+// line on standard error, when the terminal cannot be set up.
+std::unique_ptr<Platform> openTerminal(const TerminalOptions& options);
+
+}  // namespace platform::terminal

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The terminal front end end to end under tmux: a whole game with the race in block characters, a
+# 60 x 20 terminal that then grows, the terminal given back after every way of ending (Esc, Ctrl+C's
+# "*Break*", SIGTERM, SIGHUP, a crash, Ctrl+Z and fg), the game ended when its session is killed,
+# and bad input (a pipe, --headless, a bad --terminal-graphics).
+# Usage: terminal_tmux.sh PROGRAM SOURCE_DIR
+set -uo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+socket="zr-test-$$"
+tm() { tmux -L "$socket" "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+passed=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+pass() { echo "ok   $*"; passed=$((passed + 1)); }
+
+# The pane's text, or with -e its colours too.
+screen() { tm capture-pane -p -t game "$@"; }
+# Waits up to SECONDS (default 10) for TEXT on the screen; a short wait between looks.
+wait_for() {
+  local text=$1 limit=${2:-10} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  echo "  (waited ${limit}s for \"$text\"; the screen:)"; screen | sed 's/^/  | /'
+  return 1
+}
+# The same for a line that matches the extended regular expression PATTERN.
+wait_line() {
+  local pattern=$1 limit=${2:-10} start=$SECONDS
+  while ((SECONDS - start < limit)); do
+    screen | grep -qE -- "$pattern" && return 0
+    sleep 0.05
+  done
+  echo "  (waited ${limit}s for a line /$pattern/)"
+  return 1
+}
+keys() { tm send-keys -t game "$@"; }
+# A new session of COLUMNS x ROWS running an interactive shell with the terminal's modes saved.
+start_shell() {
+  tm kill-session -t game 2>/dev/null
+  tm new-session -d -s game -x "$1" -y "$2" "env -i PATH=$PATH HOME=$work TERM=tmux-256color PS1='shell> ' bash --norc --noprofile"
+  wait_for "shell>" 5 || return 1
+  keys "stty -g > $work/before" Enter
+}
+# Runs the game from the shell; its pid goes to $work/pid, its status to $work/status.
+# One job, so that Ctrl+Z stops it whole and fg goes on with it.
+run_game() {
+  rm -f "$work/status" "$work/pid"
+  cat >"$work/run.sh" <<SCRIPT
+sh -c 'echo \$\$ > $work/pid; exec "$program" --terminal $* 2>$work/err'
+echo \$? > $work/status
+stty -g > $work/after
+echo game-over
+SCRIPT
+  keys "clear; bash $work/run.sh" Enter
+}
+game_pid() { local i; for i in $(seq 100); do [[ -s $work/pid ]] && { cat "$work/pid"; return; }; sleep 0.05; done; }
+# After the game: its status, and the terminal as it was (modes, main screen, cursor shown, wrapping).
+given_back() {
+  local name=$1 expected=$2
+  wait_for game-over 10 || { fail "$name: the game did not end"; return; }
+  local status; status=$(cat "$work/status")
+  [[ $status == "$expected" ]] || { fail "$name: status $status, expected $expected"; return; }
+  cmp -s "$work/before" "$work/after" || { fail "$name: the terminal's modes were not given back"; return; }
+  local flags; flags=$(tm display -p -t game '#{alternate_on} #{cursor_flag} #{wrap_flag}')
+  [[ $flags == "0 1 1" ]] || { fail "$name: alternate screen, cursor, wrap: $flags, expected 0 1 1"; return; }
+  screen | grep -q "shell>" || { fail "$name: the shell's screen did not come back"; return; }
+  pass "$name: status $status, the terminal given back"
+}
+
+# Bad input: one line on standard error and a status, nothing taken.
+check_cli() {
+  local name=$1 expected=$2 pattern=$3
+  shift 3
+  printf '' | "$program" "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  if [[ $status -eq $expected && $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] && grep -q -- "$pattern" "$work/err"; then
+    pass "$name: $(cat "$work/err")"
+  else
+    fail "$name: status $status (expected $expected), stderr:"; sed 's/^/  /' "$work/err"
+  fi
+}
+check_cli "a pipe" 1 "needs a terminal on standard input and output" --terminal
+check_cli "with --headless" 64 "do not go together" --terminal --headless
+check_cli "bad graphics" 64 'not one of auto, sixel, kitty, blocks' --terminal --terminal-graphics=pictures
+check_cli "graphics without --terminal" 64 "needs --terminal" --terminal-graphics=blocks
+check_cli "a window option" 64 "applies to the window, not to --terminal" --terminal --fullscreen
+
+# A whole game: title, menu, one player, a race in block characters, the payout, 0 at a prompt,
+# the final table, its key, Esc.
+start_shell 80 25
+run_game --terminal-graphics=blocks
+if wait_for "Premi un tasto per iniziare."; then
+  keys Space; wait_for "per giocare" && keys 2
+  wait_for "Quanti giocatori" && keys 1 Enter
+  wait_for "GIOC.  1" && keys Ada Enter
+  wait_for "Ada,su che cavallo" && keys 1 Enter
+  wait_for "Ada,quanto punti" && keys 100 Enter
+  wait_for "per farli partire" && keys Space
+  # The race: block characters over most of the screen, in colour.
+  start=$SECONDS
+  blocks=0
+  while ((SECONDS - start < 10)); do
+    blocks=$(screen | grep -o '[▀▄▌▐▖▗▘▝▚▞▙▛▜▟█]' | wc -l)
+    ((blocks > 100)) && break
+    sleep 0.1
+  done
+  if ((blocks > 100)) && screen -e | grep -q $'\e\\[38;'; then pass "the race in $blocks block characters, in colour"; else
+    fail "the race: $blocks block characters"; screen | sed 's/^/  | /'; fi
+  wait_for "Ada,su che cavallo" 40 && screen | grep -q 'Ada \$' && pass "the next bets after the payout"
+  keys 0 Enter
+  # The final table takes a key only once it has been shown for 3 seconds.
+  wait_for "C A S H" 10 && wait_line '^Ada *$' 10
+  for i in $(seq 30); do
+    keys Space
+    sleep 0.5
+    screen | grep -q "per giocare" && break
+  done
+  wait_for "per giocare" && keys Escape
+fi
+given_back "Esc in the menu" 0
+
+# A 60 x 20 terminal asks for 80 x 25 and holds the game; grown, the title comes.
+start_shell 60 20
+run_game
+if wait_for "80 × 25" && screen | grep -q "60 × 20" && ! screen | grep -q "Premi"; then
+  pass "60 x 20: $(screen | grep -m1 '80 × 25' | sed 's/^ *//')"
+  tm resize-window -t game -x 100 -y 30
+  if wait_for "Premi un tasto per iniziare."; then
+    # Centred: the title's text starts 10 columns further right than in 80 columns.
+    line=$(screen | grep -m1 "Premi un tasto")
+    indent=${line%%P*}
+    ((${#indent} == 26 + 10)) && pass "grown to 100 x 30: the title, centred" || fail "grown: indent ${#indent}"
+  else
+    fail "grown to 100 x 30: no title"
+  fi
+  keys Space; wait_for "per giocare" && keys Escape
+fi
+given_back "after growing" 0
+
+# Ctrl+C in a line input: "*Break*" stays, a key ends the program.
+start_shell 80 25
+run_game
+wait_for "Premi un tasto per iniziare." && keys Space
+wait_for "per giocare" && keys 2
+wait_for "Quanti giocatori" && keys C-c
+wait_for "*Break*" && pass "Ctrl+C shows *Break*"
+keys x
+given_back "Ctrl+C" 0
+
+# Ctrl+Z gives the terminal back; fg takes it again and redraws the screen.
+start_shell 80 25
+run_game
+if wait_for "Premi un tasto per iniziare."; then
+  keys C-z
+  if wait_for "Stopped" 5 && [[ $(tm display -p -t game '#{alternate_on} #{cursor_flag}') == "0 1" ]]; then
+    pass "Ctrl+Z: the shell's screen, the cursor shown"
+  else
+    fail "Ctrl+Z: $(tm display -p -t game '#{alternate_on} #{cursor_flag}')"
+  fi
+  keys "clear" Enter "fg" Enter
+  wait_for "Premi un tasto per iniziare." && pass "fg: the title drawn again"
+  keys Space; wait_for "per giocare" && keys Escape
+fi
+given_back "Ctrl+Z and fg" 0
+
+# Signals that end the program, and a crash: the terminal is given back each time.
+for ending in TERM:0 HUP:0 SEGV:139; do
+  signal=${ending%%:*}
+  start_shell 80 25
+  run_game
+  wait_for "Premi un tasto per iniziare." && kill -s "$signal" "$(game_pid)"
+  given_back "SIG$signal" "${ending##*:}"
+done
+
+# The tmux session killed: the program ends by itself.
+start_shell 80 25
+run_game
+if wait_for "Premi un tasto per iniziare."; then
+  pid=$(game_pid)
+  tm kill-session -t game
+  for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then fail "the session killed: the game still runs"; kill -KILL "$pid"; else
+    pass "the session killed: the game ended"; fi
+fi
+
+echo "$passed passed, $failures failed"
+[[ $failures -eq 0 ]]
