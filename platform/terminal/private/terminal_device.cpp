@@ -23,6 +23,7 @@ constexpr char kGiveBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 volatile std::sig_atomic_t endSignalled = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t suspendAsked = 0;
+volatile std::sig_atomic_t continued = 0;  // SIGCONT came after the last Ctrl+Z
 volatile std::sig_atomic_t modesTaken = 0;
 int wakePipe[2] = {-1, -1};
 struct termios savedModes {};
@@ -49,7 +50,13 @@ void onResize(int) {
 }
 
 void onSuspend(int) {
+  continued = 0;
   suspendAsked = 1;
+  wake();
+}
+
+void onContinue(int) {
+  continued = 1;
   wake();
 }
 
@@ -95,6 +102,7 @@ bool TerminalDevice::open(std::string& why) {
   for (const int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND);
   handle(SIGWINCH, onResize, SA_RESTART);
   handle(SIGTSTP, onSuspend, SA_RESTART);
+  handle(SIGCONT, onContinue, SA_RESTART);
   takeModes();
   readSize();
   return true;
@@ -106,6 +114,7 @@ TerminalDevice::~TerminalDevice() {
   for (const int signal : kCrashSignals) std::signal(signal, SIG_DFL);
   std::signal(SIGWINCH, SIG_DFL);
   std::signal(SIGTSTP, SIG_DFL);
+  std::signal(SIGCONT, SIG_DFL);
   for (int& end : wakePipe) {
     if (end >= 0) close(end);
     end = -1;
@@ -201,12 +210,19 @@ bool TerminalDevice::takeSuspend() {
 int TerminalDevice::endSignal() const { return endSignalled; }
 
 void TerminalDevice::suspend() {
-  giveBack();
-  // Stopped here by the default action; fg continues from the raise.
-  std::signal(SIGTSTP, SIG_DFL);
-  std::raise(SIGTSTP);
-  handle(SIGTSTP, onSuspend, SA_RESTART);
-  takeModes();
+  // The rest of the job stops at once, the program only when it comes here; fg may have continued
+  // the job before that, or while the program, no longer in the foreground, was stopped giving
+  // the terminal's modes back. Then it goes on at once, and only draws again.
+  if (!continued) {
+    giveBack();
+    if (!continued) {
+      std::signal(SIGTSTP, SIG_DFL);
+      std::raise(SIGTSTP);  // stopped here by the default action; fg goes on from here
+      handle(SIGTSTP, onSuspend, SA_RESTART);
+    }
+  }
+  continued = 0;
+  takeModes();  // again: the shell may have set its own while the job was stopped
   readSize();
 }
 
