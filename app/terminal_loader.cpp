@@ -12,7 +12,7 @@ std::unique_ptr<platform::Platform> openTerminal(const platform::terminal::Termi
   using Open = platform::Platform* (*)(const platform::terminal::TerminalOptions*);
   std::string why;
   const auto open = reinterpret_cast<Open>(
-      platform::shared::openProgramEntry("zelto-race-terminal.so", "zelto_race_open_terminal", "terminal", why));
+      platform::shared::openProgramEntry("zelto-race-terminal", "zelto_race_open_terminal", "terminal", why));
   if (!open) {
     std::cerr << "zelto-race: " << why << "; reinstall the game, or run it with --headless\n";
     return nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/shared/picture/picture.h"
+#include "platform/shared/refresh/refresh_pacer.h"
 #include "platform/terminal/private/cell_writer.h"
 #include "platform/terminal/private/key_decoder.h"
 #include "platform/terminal/private/race_picture.h"
@@ -22,8 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Blinking cells alternate at about 2 Hz, as in the window; the terminal blinks its own cursor.
-constexpr int64_t kBlinkHalfMicros = 250'000;
 // Changes of the display memory are written at most this often: a key's echo is never held long,
 // and a screen drawn row by row goes out in a few writes rather than one a row.
 constexpr int64_t kRefreshMicros = 8'000;
@@ -84,6 +83,7 @@ class TerminalPlatform : public Platform {
 
   void idle(const Wait& wait) override {
     service();
+    if (wait.poll) return;
     const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - clockMicros();
     waitFor(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh()}));
   }
@@ -97,10 +97,7 @@ class TerminalPlatform : public Platform {
     }
   }
 
-  void present(const Frame& frame) override {
-    frame_ = &frame;
-    dirty_ = true;
-  }
+  void present(const Frame& frame) override { pacer_.present(frame); }
 
   void refreshDisplay() override {
     service();
@@ -113,6 +110,7 @@ class TerminalPlatform : public Platform {
   }
 
   void feedAudio(int64_t) override {}
+  int64_t soundFollowOnMicros() const override { return 0; }
 
   std::optional<int> quitRequested() override {
     if (quitting()) return 0;
@@ -275,21 +273,18 @@ class TerminalPlatform : public Platform {
   }
 
   int64_t microsUntilRefresh() const {
-    const int64_t now = elapsedMicros();
-    if (redraw_) return 0;
-    if (dirty_) return std::max<int64_t>(lastWriteMicros_ + kRefreshMicros - now, 0);
-    if (animated_) return kBlinkHalfMicros - now % kBlinkHalfMicros;
-    return kLongestWaitMicros;
+    if (redraw_ && pacer_.frame()) return 0;
+    return std::min(pacer_.microsUntilDue(elapsedMicros(), kRefreshMicros), kLongestWaitMicros);
   }
 
   void refresh() {
-    if (!frame_) return;
-    const int64_t now = elapsedMicros();
-    const bool blink = (now / kBlinkHalfMicros) % 2 == 0;
-    const bool turned = animated_ && blink != shownBlink_;
-    if (!(dirty_ || redraw_ || turned)) return;
-    if (!redraw_ && !turned && now - lastWriteMicros_ < kRefreshMicros) return;
-    const Frame& frame = *frame_;
+    if (!pacer_.frame()) return;
+    // A redraw (a resize, fg) goes out at once; the cursor's phase is the terminal's own, so a
+    // turn of it changes no cell and writes nothing.
+    const auto update = pacer_.take(elapsedMicros(), redraw_ ? 0 : kRefreshMicros, redraw_);
+    if (!update) return;
+    const bool blink = update->blinkVisible;
+    const Frame& frame = *pacer_.frame();
     const bool pixels = frame.mode == ScreenMode::Graphics && pictureKind_ != PictureKind::Blocks;
     std::string out;
     // Pixel graphics stay on the terminal until the screen is erased.
@@ -318,11 +313,7 @@ class TerminalPlatform : public Platform {
     }
     pixelsShown_ = pixels;
     device_->write(out);
-    animated_ = frame.mode == ScreenMode::Text && picture::hasBlinkingCells(frame);
-    shownBlink_ = blink;
-    dirty_ = false;
     redraw_ = false;
-    lastWriteMicros_ = now;
     if (!firstFrameReported_) {
       firstFrameReported_ = true;
       // For start-up measurements: the wall-clock moment of the first full screen written.
@@ -352,14 +343,10 @@ class TerminalPlatform : public Platform {
   bool sixelListed_ = false;
   bool kittyAnswered_ = false;
 
-  const Frame* frame_ = nullptr;
-  bool dirty_ = false;
-  bool redraw_ = true;
-  bool animated_ = false;
-  bool shownBlink_ = true;
+  refresh::RefreshPacer pacer_;
+  bool redraw_ = true;  // the terminal's screen is not known: everything is written again
   bool pixelsShown_ = false;
   bool firstFrameReported_ = false;
-  int64_t lastWriteMicros_ = INT64_MIN / 2;
 
   Clock::time_point start_;
   Clock::duration heldFor_{};

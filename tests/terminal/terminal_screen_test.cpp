@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/run.h"
+#include "platform/forwarding.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/shared/picture/picture.h"
@@ -150,26 +151,16 @@ void expectGrid(const Emulator& emulator, const term::Grid& grid, const std::str
 }
 
 // Runs an example game headless and hands each screen the game presents to `check`.
-class EveryScreen : public platform::Platform {
+class EveryScreen : public platform::ForwardingPlatform {
  public:
-  EveryScreen(platform::Platform& inner, std::function<void(const Frame&)> check) : inner_(inner), check_(std::move(check)) {}
-  int64_t clockMicros() override { return inner_.clockMicros(); }
-  void pollKeys(platform::KeySink& sink) override { inner_.pollKeys(sink); }
-  void idle(const platform::Wait& wait) override { inner_.idle(wait); }
-  void sleepMicros(int64_t micros) override { inner_.sleepMicros(micros); }
+  EveryScreen(platform::Platform& inner, std::function<void(const Frame&)> check)
+      : ForwardingPlatform(inner), check_(std::move(check)) {}
   void present(const Frame& frame) override {
     check_(frame);
-    inner_.present(frame);
+    ForwardingPlatform::present(frame);
   }
-  void refreshDisplay() override { inner_.refreshDisplay(); }
-  int64_t soundFollowOnMicros() const override { return inner_.soundFollowOnMicros(); }
-  void soundEvent(const platform::SoundEvent& event) override { inner_.soundEvent(event); }
-  void feedAudio(int64_t settledMicros) override { inner_.feedAudio(settledMicros); }
-  std::optional<int> quitRequested() override { return inner_.quitRequested(); }
-  void showLastScreen(int64_t micros) override { inner_.showLastScreen(micros); }
 
  private:
-  platform::Platform& inner_;
   std::function<void(const Frame&)> check_;
 };
 

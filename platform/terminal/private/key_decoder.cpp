@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/scan_codes.h"
+#include "platform/shared/keys/text_keys.h"
 #include "platform/shared/text/cp437.h"
 
 namespace platform::terminal {
@@ -105,8 +106,10 @@ void mapKey(TermKey* termKey, TermKeyKey& key, std::vector<TerminalInput>& out) 
     case TERMKEY_TYPE_UNICODE:
       if (shift & kCtrl) {
         controlKey(key.code.codepoint, shift, out);
-      } else if (const auto code = cp437::fromUnicode(static_cast<char32_t>(key.code.codepoint)); code && *code >= 32) {
-        out.push_back(keyInput(*code, 0, shift));
+      } else {
+        std::string utf8;
+        cp437::appendUtf8(utf8, static_cast<char32_t>(key.code.codepoint));
+        for (const KeyEvent& typed : keys::textKeys(utf8, shift)) out.push_back(keyInput(typed.character, 0, typed.shift));
       }
       return;
     case TERMKEY_TYPE_KEYSYM: symbolKey(key.code.sym, shift, out); return;
