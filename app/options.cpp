@@ -205,7 +205,12 @@ std::string usageText() {
   for (const OptionSpec& spec : kOptions) {
     std::string head = "  " + std::string(spec.name);
     if (!spec.valueName.empty()) head += " " + std::string(spec.valueName);
-    head.resize(std::max(kHelpColumn, head.size() + 1), ' ');
+    // A name too long for its column has its help start on the next line.
+    if (head.size() >= kHelpColumn) {
+      text += head + '\n';
+      head.clear();
+    }
+    head.resize(kHelpColumn, ' ');
     text += head;
     for (char c : spec.help) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
     text += '\n';
