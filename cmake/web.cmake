@@ -141,7 +141,6 @@ add_custom_command(OUTPUT ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html
   DEPENDS zelto-race ${ZR_WEB_SHELL} ${ZR_WEB_ICONS}/hicolor/512x512/apps/zelto-race.png
   COMMENT "Building the page")
 add_custom_target(web_page ALL DEPENDS ${ZR_SITE_INDEX} ${CMAKE_BINARY_DIR}/zelto-race.html)
-
 # The tests: the headless mode under node against the native program's output, and the page and
 # the published site in real browsers.
 if(BUILD_TESTING)
@@ -154,5 +153,9 @@ if(BUILD_TESTING)
   add_test(NAME web.browser
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh browser_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY} ${CMAKE_SOURCE_DIR})
   add_test(NAME web.site COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh site_test.mjs ${CMAKE_BINARY_DIR})
-  set_tests_properties(web.browser web.site PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  add_test(NAME web.phone
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh phone_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY})
+  add_test(NAME web.firefox
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh firefox_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY})
+  set_tests_properties(web.browser web.site web.phone web.firefox PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
 endif()

@@ -12,8 +12,12 @@
 // - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
 // - the game's recording, downloaded from the page, replays in the native program to the same end;
 //   a recording made by the native program, opened in the page, plays to its end there, and a bad
-//   one is refused with its message;
-// - the touch path: a tap raises the keyboard, its typing and the page's Enter key make a name.
+//   one is refused with its message; "Play again" takes Enter and Space;
+// - at desktop sizes the picture takes the room the goals ask for, sharp and 4:3 (or 16:10);
+// - typing reaches the game after a click on the page's note, and with the text input unfocused;
+// - one audio context for the page's life; a sound that cannot start is said once;
+// - the page's words in the browser's language (Italian or English), every one of them at a
+//   contrast of 4.5:1 or more on every border colour; the loading line; the line without JavaScript;
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,7 +25,7 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { isHoofPair, runs } from './hoof_tones.mjs';
+import { isHoofPair, runs } from './worklet_units.mjs';
 import { canvasMatches, check, openPage, outcome, referencePictures, screen, sleep, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -51,16 +55,116 @@ async function typeComposed(page, mark, letter, composed) {
   await session.detach();
 }
 
+// At each size the picture is as large as the goal asks, 4:3, in whole device pixels, on the
+// window and clear of the bar, and drawn at whole-number scales no smaller than it is shown; the
+// square-pixels button gives 16:10 and takes it back.
+const LAYOUTS = [
+  { width: 1400, height: 1000, least: 1150 },
+  { width: 1920, height: 969, least: 1150 },
+  { width: 1366, height: 657, least: 780 },
+  { width: 1400, height: 1000, deviceScaleFactor: 1.25, least: 1150 },
+];
+
+function pictureBox(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    const apart = box.right <= bar.left || bar.right <= box.left || box.bottom <= bar.top || bar.bottom <= box.top;
+    const inside = box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+    const ratio = devicePixelRatio;
+    return { width: box.width, device: [box.width * ratio, box.height * ratio], backing: [canvas.width, canvas.height],
+      apart, inside, search: location.search };
+  });
+}
+
+function fitsWell(box, across, down) {
+  const [width, height] = box.device;
+  const whole = box.device.every((v) => Math.abs(v - Math.round(v)) < 0.05);
+  const shape = Math.abs(width * down - height * across) <= across + down;
+  const drawn = box.backing[0] % 640 === 0 && box.backing[1] % 400 === 0 && box.backing[0] >= width - 0.5 &&
+    box.backing[1] >= height - 0.5 && box.backing[0] < width + 640 && box.backing[1] < height + 400;
+  return whole && shape && drawn && box.apart && box.inside;
+}
+
+async function checkLayouts(page) {
+  for (const { least, ...viewport } of LAYOUTS) {
+    await page.setViewport(viewport);
+    await sleep(200);
+    const box = await pictureBox(page);
+    check(box.width >= least && fitsWell(box, 4, 3),
+      `at ${viewport.width} x ${viewport.height} (device scale ${viewport.deviceScaleFactor || 1}) the picture is ` +
+      `${box.device.map((v) => v.toFixed(1)).join(' x ')} device pixels, at least ${least} CSS pixels wide, from ${box.backing.join(' x ')}`);
+  }
+  await canvasMatches(page, pictures.title, 'after the resizes, the title');
+  await page.click('#aspect');
+  await sleep(200);
+  const square = await pictureBox(page);
+  await page.click('#aspect');
+  await sleep(200);
+  const back = await pictureBox(page);
+  check(square.search === '?no-aspect' && fitsWell(square, 16, 10) && back.search === '' && fitsWell(back, 4, 3),
+    `square pixels: ${square.device.map((v) => v.toFixed(1)).join(' x ')} (${square.search}), then 4:3 again ` +
+    `${back.device.map((v) => v.toFixed(1)).join(' x ')}`);
+  await page.setViewport({ width: 1024, height: 768 });
+}
+
+// The lowest contrast of any of the page's words against what stands behind them, with each of
+// the 16 colours as the border colour.
+const PALETTE = ['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa',
+  '555555', '5555ff', '55ff55', '55ffff', 'ff5555', 'ff55ff', 'ffff55', 'ffffff'];
+function lowestContrast(page) {
+  return page.evaluate((palette) => {
+    const parse = (text) => {
+      const [r, g, b, a = 1] = text.match(/[\d.]+/g).map(Number);
+      return { r, g, b, a };
+    };
+    const over = (top, under) => ({ r: top.r * top.a + under.r * (1 - top.a), g: top.g * top.a + under.g * (1 - top.a),
+      b: top.b * top.a + under.b * (1 - top.a), a: 1 });
+    const luminance = ({ r, g, b }) => {
+      const linear = (v) => ((v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const behind = (element) => {
+      const layers = [];
+      for (let e = element; e; e = e.parentElement) {
+        const colour = parse(getComputedStyle(e).backgroundColor);
+        if (colour.a > 0) layers.push(colour);
+        if (colour.a === 1) break;
+      }
+      return layers.reverse().reduce((under, layer) => over(layer, under), { r: 255, g: 255, b: 255, a: 1 });
+    };
+    const texts = [...document.querySelectorAll('button, a, label, p')];
+    for (const p of texts) if (p.tagName === 'P' && !p.textContent) p.textContent = 'x';
+    const shown = document.body.style.backgroundColor;
+    let lowest = { ratio: Infinity };
+    for (const border of palette) {
+      document.body.style.backgroundColor = `#${border}`;
+      for (const element of texts) {
+        const back = behind(element);
+        const [light, dark] = [luminance(over(parse(getComputedStyle(element).color), back)), luminance(back)].sort((a, b) => b - a);
+        const ratio = (light + 0.05) / (dark + 0.05);
+        if (ratio < lowest.ratio) lowest = { ratio, element: element.id || element.textContent.trim().slice(0, 24), border };
+      }
+    }
+    document.body.style.backgroundColor = shown;
+    return lowest;
+  }, PALETTE);
+}
+
 try {
   // --- The site, from the local server.
   const page = await openPage(browser, [`${origin}/`, 'blob:', 'data:']);
+  await page.evaluateOnNewDocument(() => {
+    window.keysPressed = 0;
+    document.addEventListener('keydown', () => ++window.keysPressed, true);
+  });
   await page.goto(`${origin}/`);
   check(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content.startsWith("default-src 'none'")),
     'the page carries its Content-Security-Policy');
   await until(page, 'Premi un tasto per iniziare.');
   await canvasMatches(page, pictures.title, 'the title canvas');
-  const fit = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight, getComputedStyle(c).imageRendering]);
-  check(fit[0] === 640 && fit[1] === 480 && fit[2] === 'pixelated', `the canvas at scale 1 in 4:3, pixelated (${fit})`);
+  await checkLayouts(page);
   // Pause holds the game (its clock stands still) until the next key, which goes no further.
   await page.keyboard.press('Pause');
   const pausedAt = await page.evaluate(() => [document.title, window.zeltoRace.gameClockMs()]);
@@ -132,9 +236,12 @@ try {
   await page.keyboard.press('Enter');
   await until(page, 'per le istruzioni');
 
-  // A whole game.
+  // A whole game. Its first key comes after a click on the bar's note, its second after the text
+  // input lost the focus: typing reaches the game all the same.
+  await page.click('#note');
   await page.keyboard.press('2');
   await until(page, 'Quanti giocatori');
+  await page.evaluate(() => document.activeElement.blur());
   await typeLine(page, '2');
   await until(page, 'GIOC.  1');
   await typeLine(page, 'Lùca');
@@ -223,41 +330,99 @@ try {
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 30000 });
   check(await page.evaluate(() => window.zeltoRace.exitStatus) === 0 && (await screen(page)).includes('Ada,su che cavallo'),
     `a native recording opened in the page plays to its end (status ${await page.evaluate(() => window.zeltoRace.exitStatus)})`);
+  // "Play again" has the focus, and takes Enter as a button does.
+  check(await page.evaluate(() => document.activeElement.id) === 'again', 'the ended program leaves the focus on "Play again"');
+  await page.keyboard.press('Enter');
+  await until(page, 'Premi un tasto per iniziare.');
   const empty = path.join(work, 'empty.zrr');
   fs.writeFileSync(empty, '');
   await opener.uploadFile(empty);
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
   const refused = await page.evaluate(() => [window.zeltoRace.exitStatus, window.zeltoRace.message()]);
-  check(refused[0] === 12 && refused[1] === 'the recording: truncated at byte 0: the file is empty',
-    `an empty file is refused: ${refused}`);
-  await page.click('#again');
-  await until(page, 'Premi un tasto per iniziare.');
+  const shownMessage = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+  check(refused[0] === 12 && refused[1] === 'the recording: truncated at byte 0: the file is empty' &&
+    shownMessage === `This recording is cut short. ${refused[1]}`,
+  `an empty file is refused: ${refused}; the page says "${shownMessage}"`);
+  await page.keyboard.press('Space');
+  if (await until(page, 'Premi un tasto per iniziare.')) check(true, '"Play again" takes Enter and Space');
+  check(await page.evaluate(() => window.zeltoRace.audioContexts()) === 1,
+    `one audio context for the page's life, after ${await page.evaluate(() => window.keysPressed)} keys and five runs (${await page.evaluate(() => window.zeltoRace.audioContexts())})`);
   check(page.problems.length === 0, `the site: no console error, no request elsewhere ${page.problems.join('; ')}`);
+  const english = await page.evaluate(() => [document.documentElement.lang, document.querySelector('#bar .fullscreen').textContent]);
+  check(english[0] === 'en' && english[1] === 'Full screen', `the page's words in English for an English browser (${english})`);
+  const contrast = await lowestContrast(page);
+  check(contrast.ratio >= 4.5, `every word of the page stands out at least 4.5:1 on every border colour ` +
+    `(lowest ${contrast.ratio.toFixed(2)}:1, ${contrast.element} on #${contrast.border})`);
   await page.close();
 
-  // --- The touch path: a tap focuses the text input (which raises an on-screen keyboard); what
-  // the keyboard types arrives as text, and the page's Enter key ends the line.
-  const touch = await openPage(browser, [`${origin}/`, 'blob:', 'data:'], { width: 412, height: 800, hasTouch: true, isMobile: true });
-  await touch.goto(`${origin}/`);
-  await until(touch, 'Premi un tasto per iniziare.');
-  await touch.touchscreen.tap(200, 300);
-  check(await touch.evaluate(() => document.activeElement.id === 'keys'), 'a tap focuses the text input');
-  const tapKey = async (id) => {
-    const box = await (await touch.$(`#${id}`)).boundingBox();
-    await touch.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-  };
-  await tapKey('key-enter');
-  await until(touch, 'per giocare');
-  await touch.keyboard.sendCharacter('2');
-  await until(touch, 'Quanti giocatori');
-  await touch.keyboard.sendCharacter('1');
-  await tapKey('key-enter');
-  await until(touch, 'COME TI CHIAMI');
-  await touch.keyboard.sendCharacter('Nicolò');
-  await tapKey('key-enter');
-  if (await until(touch, 'Nicolò,su che cavallo')) check(true, 'the touch path types a name');
-  check(touch.problems.length === 0, `the touch page: no console error, no request elsewhere ${touch.problems.join('; ')}`);
-  await touch.close();
+  // --- While the program loads, slowly: a loading line with its progress, the game's keys not yet
+  // taking presses; and without JavaScript, a line that says it is needed.
+  const fresh = await browser.createBrowserContext();
+  const slow = await fresh.newPage();
+  const network = await slow.createCDPSession();
+  await network.send('Network.enable');
+  await network.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 30 * 1024, uploadThroughput: 30 * 1024 });
+  slow.goto(`${origin}/`).catch(() => {});
+  const seen = [];
+  for (let i = 0; i < 300; ++i) {
+    const state = await slow.evaluate(() => {
+      const line = document.getElementById('loading');
+      const key = document.querySelector('#bar [data-key="break"]');
+      const usable = key && !key.disabled && !document.getElementById('controls').hidden;
+      return line && [line.hidden ? '' : line.textContent, usable, window.zeltoRace ? window.zeltoRace.screenText() : ''];
+    }).catch(() => null);
+    if (!state) continue;
+    if (state[2].includes('Premi un tasto')) {
+      seen.push(state[0] === '' && state[1] ? 'shown' : `shown, yet ${JSON.stringify(state)}`);
+      break;
+    }
+    if (seen[seen.length - 1] !== state[0]) seen.push(state[0]);
+    if (state[1]) seen.push('a game key taking presses');
+    await sleep(50);
+  }
+  const percents = seen.map((line) => Number((line.match(/ (\d+)%$/) || [])[1])).filter((n) => !Number.isNaN(n));
+  check(seen[seen.length - 1] === 'shown' && !seen.includes('a game key taking presses') && percents.length >= 3 && percents.every((p, i) => i === 0 || p > percents[i - 1]),
+    `while the program loads the page says how far it is, and then shows the game (${seen.join(' | ')})`);
+  const plain = await fresh.newPage();
+  await plain.setJavaScriptEnabled(false);
+  await plain.goto(`${origin}/`);
+  const noscript = await plain.$$eval('noscript p', (lines) => lines.map((line) => [line.lang, line.getBoundingClientRect().height > 0]));
+  check(JSON.stringify(noscript) === '[["it",true],["en",true]]', `without JavaScript the page says it needs it (${JSON.stringify(noscript)})`);
+  await fresh.close();
+
+  // --- A sound that cannot start is said once on the page; the game plays on, silent, on the one
+  // audio context the page made.
+  const silent = await openPage(browser, [`${origin}/`, 'blob:', 'data:']);
+  await silent.evaluateOnNewDocument(() => {
+    AudioWorklet.prototype.addModule = () => Promise.reject(new Error('the worklet was refused'));
+  });
+  await silent.goto(`${origin}/`);
+  await until(silent, 'Premi un tasto per iniziare.');
+  await silent.keyboard.press('Space');
+  await until(silent, 'per le istruzioni');
+  for (let i = 0; i < 15; ++i) {
+    await silent.keyboard.press('1');
+    await until(silent, 'I S T R U Z I O N I');
+    await silent.keyboard.press('Enter');
+    await until(silent, 'per le istruzioni');
+  }
+  const said = await silent.evaluate(() => [document.getElementById('notice').textContent, window.zeltoRace.audioContexts()]);
+  check(said[0] === 'No sound: the worklet was refused' && said[1] === 1,
+    `a sound that cannot start is said on the page, and no other audio context is made after 31 keys (${said})`);
+  await silent.close();
+
+  // --- In an Italian browser the page's words are Italian; the game's are Italian anyway.
+  const italianBrowser = await launch('chromium', { profile: path.join(work, 'profile-it'), language: 'it-IT' });
+  const italian = await openPage(italianBrowser, [`${origin}/`, 'blob:', 'data:']);
+  await italian.goto(`${origin}/`);
+  await until(italian, 'Premi un tasto per iniziare.');
+  const words = await italian.evaluate(() => [document.documentElement.lang,
+    ...[...document.querySelectorAll('#bar button, #bar label, #note')].map((e) => e.textContent)]);
+  check(JSON.stringify(words) === JSON.stringify(['it', 'Schermo intero', 'Ctrl+Interr', 'Pixel quadrati', 'Apri una registrazione',
+    'Fuori dallo schermo intero il browser tiene Ctrl+W, Ctrl+T, Ctrl+N e F11, ed Esc ne esce: Alt+Invio per avere ogni tasto.']),
+  `the page's words in Italian for an Italian browser (${words.join(' | ')})`);
+  await italianBrowser.close();
 
 } catch (error) {
   check(false, `the test ran to its end (${error.stack})`);

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { readPng } from './png.mjs';
+import { runs } from './worklet_units.mjs';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -98,4 +99,14 @@ export async function canvasMatches(page, reference, what) {
     await sleep(30);
   }
   return check(false, `${what} equals the headless png (${fewest} pixels differ at best)`);
+}
+
+// How many runs of the units the worklet received since recording began pass `test`, once the
+// first of them has come (within `seconds`) and a moment more has passed.
+export async function soundsHeard(page, test, seconds = 5) {
+  const count = async () => runs(await page.evaluate(() => window.zeltoRace.recorded())).filter(test).length;
+  const end = Date.now() + seconds * 1000;
+  while ((await count()) === 0 && Date.now() < end) await sleep(100);
+  await sleep(300);
+  return count();
 }

@@ -4,7 +4,7 @@
 // - the local server sends each file as brotli, gzip or as it is, by what the browser takes;
 // - in Chromium the page is installable (its manifest and icons), its service worker takes it
 //   over, and with the server gone a reload still plays;
-// - the single file from disk plays to the menu.
+// - the single file from disk plays to the menu, with its sound, on one audio context.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -13,7 +13,8 @@ import zlib from 'node:zlib';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { check, openPage, outcome, until } from './page_driver.mjs';
+import { check, openPage, outcome, soundsHeard, until } from './page_driver.mjs';
+import { isBell } from './worklet_units.mjs';
 
 const buildDir = path.resolve(process.argv[2]);
 const siteDir = path.join(buildDir, 'site');
@@ -94,6 +95,21 @@ try {
   await until(single, 'Premi un tasto per iniziare.');
   await single.keyboard.press('Space');
   if (await until(single, 'per le istruzioni')) check(true, 'the single-file page plays from disk to the menu');
+  // Its sound: Ctrl+Break's beep reaches the worklet, and thirty keys later the page has made one
+  // audio context.
+  await single.evaluate(() => window.zeltoRace.record(true));
+  await single.keyboard.down('Control');
+  await single.keyboard.press('Pause');
+  await single.keyboard.up('Control');
+  const bells = await soundsHeard(single, isBell);
+  for (let i = 0; i < 15; ++i) {
+    await single.keyboard.press('1');
+    await until(single, 'I S T R U Z I O N I');
+    await single.keyboard.press('Enter');
+    await until(single, 'per le istruzioni');
+  }
+  const contexts = await single.evaluate(() => window.zeltoRace.audioContexts());
+  check(bells === 1 && contexts === 1, `from disk the bell reaches the worklet (${bells}), on one audio context after 32 keys (${contexts})`);
   check(single.problems.length === 0, `the single file: no console error, no request elsewhere ${single.problems.join('; ')}`);
   await single.close();
 } catch (error) {

@@ -23,6 +23,8 @@ import zlib
 from pathlib import Path
 
 ICON_SIZES = (32, 192, 512)
+# The page's script, put together in this order in one function's scope.
+PAGE_SCRIPTS = ("page_words.js", "page_layout.js", "page_audio.js", "page_keys.js", "page.js")
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".webmanifest")
 
 
@@ -67,7 +69,10 @@ def main():
     site.mkdir(parents=True)
 
     # The site: every file from this address.
-    for name in ("page.js", "page.css", "audio_worklet.js", "manifest.webmanifest"):
+    script = ("'use strict';\n(function () {\n" + "\n".join((shell / name).read_text() for name in PAGE_SCRIPTS) +
+              "})();\n")
+    (site / "page.js").write_text(script)
+    for name in ("page.css", "audio_worklet.js", "manifest.webmanifest"):
         shutil.copyfile(shell / name, site / name)
     shutil.copyfile(glue_path, site / "zelto-race.js")
     shutil.copyfile(wasm_path, site / "zelto-race.wasm")
@@ -83,7 +88,7 @@ def main():
             '<link rel="stylesheet" href="page.css">')
     page = (template.replace("@CSP@", site_csp).replace("@HEAD@", head)
             .replace("@WASM_BYTES@", str(wasm_path.stat().st_size))
-            .replace("@SCRIPTS@", '<script src="zelto-race.js"></script>\n<script src="page.js"></script>'))
+            .replace("@SCRIPTS@", '<script src="page.js"></script>\n<script src="zelto-race.js"></script>'))
     (site / "index.html").write_text(page)
 
     # The service worker keeps this build's files; another build is another cache.
@@ -102,7 +107,7 @@ def main():
 
     # The single file.
     glue = inline_safe("the program's script", glue_path.read_text())
-    script = inline_safe("page.js", (shell / "page.js").read_text())
+    script = inline_safe("page.js", script)
     style = inline_safe("page.css", (shell / "page.css").read_text())
     worklet = inline_safe("audio_worklet.js", (shell / "audio_worklet.js").read_text())
     wasm = base64.b64encode(wasm_path.read_bytes()).decode()
@@ -113,7 +118,7 @@ def main():
                   f"style-src {digest(style)}; img-src data:; base-uri 'none'; form-action 'none'")
     scripts = (f'<script type="text/plain" id="zelto-race-worklet">{worklet}</script>\n'
                f'<script type="application/octet-stream" id="zelto-race-wasm">{wasm}</script>\n'
-               f"<script>{glue}</script>\n<script>{script}</script>")
+               f"<script>{script}</script>\n<script>{glue}</script>")
     single = (template.replace("@CSP@", single_csp)
               .replace("@HEAD@", f'<link rel="icon" href="{icon}" sizes="32x32" type="image/png">\n<style>{style}</style>')
               .replace("@WASM_BYTES@", str(wasm_path.stat().st_size))

@@ -1,5 +1,6 @@
-// What the worklet received during a race, checked for the hoof beats: a tone of 500 Hz for 11
-// units (1320 samples at 48 kHz) followed without a gap by one of 200 Hz for 11 units.
+// What the worklet received, checked for the game's sounds: the hoof beats of a race (a tone of
+// 500 Hz for 11 units, 1320 samples at 48 kHz, followed without a gap by one of 200 Hz for 11
+// units) and the bell (800 Hz for 0.1 s).
 const UNIT = 120;
 const TONE = 11 * UNIT;
 
@@ -40,4 +41,10 @@ export function isHoofPair(run) {
   // The phase runs on in floating point: a half period may come out one sample longer or shorter.
   const near = (n, period) => Math.abs(n - period) <= 1;
   return high.length >= 24 && high.every((n) => near(n, 48)) && low.length >= 9 && low.every((n) => near(n, 120));
+}
+
+// Whether a run is the bell: 800 Hz (half periods of 30 samples) for 0.1 s.
+export function isBell(run) {
+  const halves = halfPeriods(run.samples, 0, run.samples.length);
+  return Math.abs(run.samples.length - 4800) <= 240 && halves.length >= 150 && halves.every((n) => Math.abs(n - 30) <= 1);
 }
