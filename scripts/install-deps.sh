@@ -27,7 +27,7 @@ if [[ "${1:-}" == --windows* ]]; then
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev zip)
 fi
 if [[ "${1:-}" == "--windows-test" ]]; then
-  packages+=(xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib sox unzip)
+  packages+=(xvfb matchbox-window-manager xdotool imagemagick python3 python3-xlib unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

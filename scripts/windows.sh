@@ -93,23 +93,29 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt
 } >"$deps/VERSIONS"
 
 # Wine runs the build's icon step and the tests, in a prefix of our own. Its server and services
-# are started first and kept: a service started by a build step or a test would hold that
-# step's output pipe open, and the build or ctest would wait on it.
+# are started first, with none of our pipes, and kept to the end: a service started by a build
+# step or a test would hold that step's output pipe open, and the build or ctest would wait on it.
 export WINEPREFIX=$root/build/wine WINEDEBUG=-all
-wineserver -p 2>/dev/null || true  # one may be running already
 wineboot </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
+trap 'wineserver -k 2>/dev/null || true' EXIT  # and nothing of Wine's is left running
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+cmake --build --preset windows -j "$jobs" >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 zip=build/windows/zelto-race-$version-windows-x86_64.zip
 stage=build/windows/zip/zelto-race-$version
-rm -rf build/windows/zip "$zip"
+rm -rf build/windows/zip build/windows/zelto-race-*-windows-x86_64.zip
 cmake --install build/windows --prefix "$stage" --strip >/dev/null
 (cd build/windows/zip && zip -qr -X "$root/$zip" "zelto-race-$version")
 
 if ((test)); then
-  ctest --preset windows
-  bash tests/windows/check_zip.sh "$zip" >&2
+  ctest --preset windows >&2
+  # Checked against the Linux build of the same tree.
+  if [[ ! -x build/default/zelto-race ]]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs" >&2
+  fi
+  bash tests/windows/check_zip.sh "$zip" build/default/zelto-race . >&2
 fi
 echo "$zip"

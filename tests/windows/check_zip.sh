@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The Windows zip checked under Wine against the Linux build of the same tree:
+# - every example script gives byte-identical standard output, files and status;
+# - a recording made by either build replays in the other to the same end, and both builds
+#   record the same bytes;
+# - a UTF-8 file name, for a PNG and a recording, written and read back;
+# - the window under Xvfb and matchbox: started in full screen, Alt+Enter leaves it and comes
+#   back; Alt+S saves into the Pictures folder; the session's end ends a recorded game with
+#   status 0 and the recording whole; the close button.
+# With --game, then tests/scripts/window_game.sh on the windowed program too (each screen 0 pixels
+# off the headless PNG, the pause, the race's sound and the fanfare's length through SDL's disk
+# driver): not in CI, where its fanfare came out 0.4 s short in one run of four.
+# Usage: check_zip.sh ZIP LINUX_PROGRAM SOURCE_DIR [--game]
+# Wine's prefix is made anew in build/windows-check/ and removed at the end, with all it started.
+set -euo pipefail
+zip=$(realpath "$1")
+linux=$(realpath "$2")
+source=$(realpath "$3")
+# shellcheck source=tests/window/lib.sh
+. "$source/tests/window/lib.sh"
+mkdir -p "$source/build/windows-check"
+work=$(mktemp -d "$source/build/windows-check/run.XXXXXX")
+export WINEPREFIX=$work/wine WINEDEBUG=-all
+# Wine links the user's folders (Pictures among them) to those of $HOME: a home of the test's own.
+export HOME=$work/home
+mkdir -p "$HOME/Pictures"
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap 'stop_wine; stop_all' EXIT
+require_tools
+command -v wine >/dev/null && command -v unzip >/dev/null || { echo "missing: wine, unzip" >&2; exit 1; }
+
+unzip -q "$zip" -d "$work/zip"
+dir=$(echo "$work"/zip/zelto-race-*)
+# The programs under Wine. Wine's server and services start apart from any caller's pipes (a
+# service that kept one open would keep its reader waiting).
+for name in zelto-race zelto-race-cli; do
+  cat >"$work/$name" <<WRAPPER
+#!/bin/sh
+wineserver -p </dev/null >/dev/null 2>&1 && wineboot </dev/null >/dev/null 2>&1
+exec wine "$dir/$name.exe" "\$@"
+WRAPPER
+  chmod +x "$work/$name"
+done
+cli=$work/zelto-race-cli
+failed=0
+# The X server comes first: Wine's desktop takes the display it first meets. The prefix is made
+# before the programs run, so that what Wine says of it is not taken for theirs.
+start_x
+wineboot --init </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true
+fail() { echo "FAILED: $*" >&2; failed=1; }
+
+# Every example: the same output, files and status from both builds, each in a folder of its own.
+for script in "$source"/examples/*.zr; do
+  name=$(basename "$script" .zr)
+  for build in linux windows; do
+    mkdir -p "$work/ex/$build/$name"
+    program=$linux
+    [[ $build == windows ]] && program=$cli
+    status=0
+    (cd "$work/ex/$build/$name" && "$program" --headless --script "$script" >stdout 2>stderr) || status=$?
+    echo "$status" >"$work/ex/$build/$name/status"
+    grep -v '^CRITICAL' "$work/ex/$build/$name/stderr" >"$work/ex/$build/$name/errors" || true
+    rm "$work/ex/$build/$name/stderr"
+  done
+  if diff -r "$work/ex/linux/$name" "$work/ex/windows/$name" >/dev/null; then
+    echo "example $name: the same $(ls "$work/ex/linux/$name" | wc -l) files, status $(cat "$work/ex/linux/$name/status")"
+  else
+    fail "example $name differs: $(diff -r "$work/ex/linux/$name" "$work/ex/windows/$name" | head -5)"
+  fi
+done
+
+# Recordings: each build's replayed by the other, and the same bytes from both.
+mkdir -p "$work/rec"
+game=$source/examples/game_all_ruined.zr
+"$linux" --headless --script "$game" --record "$work/rec/linux.zrr" >/dev/null
+"$cli" --headless --script "$game" --record "$work/rec/windows.zrr" >/dev/null
+cmp -s "$work/rec/linux.zrr" "$work/rec/windows.zrr" && echo "recordings: the same bytes from both builds" ||
+  fail "the two builds recorded different bytes"
+status=0
+"$linux" --headless --replay "$work/rec/windows.zrr" >/dev/null || status=$?
+[[ $status == 0 ]] && echo "the Windows recording replays in the Linux build" || fail "Linux replay of the Windows recording: status $status"
+status=0
+"$cli" --headless --replay "$work/rec/linux.zrr" >/dev/null || status=$?
+[[ $status == 0 ]] && echo "the Linux recording replays in the Windows build" || fail "Windows replay of the Linux recording: status $status"
+
+# A UTF-8 file name, written twice (the second over the first) and read back.
+utf8=$work/rec/partita-ù
+printf 'until "Premi un tasto"\npng %s.png\npng %s.png\n' "$utf8" "$utf8" >"$work/rec/utf8.zr"
+"$cli" --headless --script "$work/rec/utf8.zr" --record "$utf8.zrr" >/dev/null || fail "PNG and recording to a UTF-8 name"
+[[ -f "$utf8.png" && -f "$utf8.zrr" ]] && echo "UTF-8 names: $(cd "$work/rec" && ls partita-*)" || fail "no file named $utf8.png and .zrr"
+"$cli" --headless --replay "$utf8.zrr" >/dev/null || fail "the recording at a UTF-8 name does not replay"
+[[ -z $(find "$work/rec" -name '.*tmp*') ]] || fail "temporary files left: $(find "$work/rec" -name '.*tmp*')"
+
+# The window.
+program=$work/zelto-race
+references_to_start
+launch modes --fullscreen
+sleep 1
+[[ $(window_size) == 1920x1080 ]] && echo "started in full screen" || fail "--fullscreen: $(window_size)"
+screen_matches "$work/ref/title.png" || failed=1
+press alt+Return
+sleep 1
+[[ $(window_size) == 1312x992 ]] && echo "Alt+Enter: a window of 1312x992" || fail "Alt+Enter: $(window_size)"
+screen_matches "$work/ref/title.png" || failed=1
+press alt+Return
+sleep 1
+[[ $(window_size) == 1920x1080 ]] && echo "Alt+Enter again: full screen" || fail "Alt+Enter again: $(window_size)"
+pictures=$HOME/Pictures
+press alt+s
+sleep 1
+shots=$(find "$pictures" -name 'zelto-race-*.png' 2>/dev/null | wc -l)
+((shots == 1)) && echo "Alt+S: $(basename "$(find "$pictures" -name 'zelto-race-*.png')") in the Pictures folder" ||
+  fail "Alt+S: $shots pictures in $pictures"
+close_window 1000 || failed=1
+
+# The session's end, during a recorded game: status 0 and the recording whole.
+mkdir -p "$work/session"
+launch session --record "$work/session/game.zrr"
+press space
+sleep 1
+ended_at=$(date +%s.%N)
+wineboot --end-session </dev/null >/dev/null 2>&1
+ended_within "$ended_at" 3000 "the session's end" || failed=1
+"$linux" --headless --replay "$work/session/game.zrr" >/dev/null && echo "the session's end kept the recording whole" ||
+  fail "the recording of the session's end does not replay"
+
+# The whole game in the window, in that test's own X server: Wine starts again there.
+if [[ ${4:-} == --game ]]; then
+  stop_wine
+  kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  wm_pid="" xvfb_pid=""
+  bash "$source/tests/scripts/window_game.sh" "$work/zelto-race" "$source" || fail "window_game.sh on the Windows program"
+fi
+exit "$failed"
