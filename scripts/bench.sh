@@ -5,8 +5,8 @@
 #   scripts/bench.sh [--runs N] [--before COMMIT] [--no-window] [--profile]
 #
 #   --runs N      repetitions of each measurement (default 5); medians are quoted
-#   --before C    also build commit C (Release, in build/bench-C) and measure its headless
-#                 program and benchmarks beside this tree's, figure by figure in the same run
+#   --before C    also build commit C (Release, in its worktree build/commits/C) and measure its
+#                 headless program and benchmarks beside this tree's, figure by figure in the same run
 #   --no-window   skip the window figures (they need Xvfb, xdotool, imagemagick, python3-xlib)
 #   --profile     also run one headless game under callgrind and list where the instructions go
 #
@@ -14,7 +14,10 @@
 # machines are noisy: compare the spread (min..max) before reading much into a difference.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/bench
+build=$root/build/bench  # the bench preset's
+# shellcheck source=scripts/lib/build_commit.sh
+. "$root/scripts/lib/build_commit.sh"
+stats=$root/scripts/lib/stats.py
 runs=5
 window=1
 profile=0
@@ -23,7 +26,7 @@ usage="usage: scripts/bench.sh [--runs N] [--before COMMIT] [--no-window] [--pro
 while (($#)); do
   case $1 in
     --runs) runs=$2; shift 2 ;;
-    --before) before=$(git -C "$root" rev-parse --short --verify "${2:-}^{commit}") || { echo "$usage" >&2; exit 64; }; shift 2 ;;
+    --before) before=$(git -C "$root" rev-parse --short --verify "${2:-}^{commit}" 2>/dev/null) || { echo "$usage" >&2; exit 64; }; shift 2 ;;
     --no-window) window=0; shift ;;
     --profile) profile=1; shift ;;
     *) echo "$usage" >&2; exit 64 ;;
@@ -31,11 +34,11 @@ while (($#)); do
 done
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "--runs takes a positive whole number" >&2; exit 64; }
 
-echo "== building (Release) in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target zelto-race game_bench picture_bench race_bench sdl_audio_test | tail -1
+echo "== building (the bench preset) in $build"
+(cd "$root" && cmake --preset bench >/dev/null)
+cmake --build --preset bench -j "${ZR_BUILD_JOBS:-6}" --target zelto-race game_bench picture_bench race_bench sdl_audio_test | tail -1
 
-# The window helpers (tests/window/lib.sh) read these.
+# The window driver (scripts/lib/window_driver.sh) reads these.
 # shellcheck disable=SC2034
 {
   program=$build/zelto-race
@@ -53,10 +56,9 @@ row() { rows+=("| $1 | $2 | $3 | \`$4\` |"); echo "  $1: $2 ($3)"; }
 # Whole processes measured from Python: CPU time and peak RSS of each child from wait4, start-up
 # from the launch to the first line of the first screen dump on the pipe.
 cat >"$work/measure.py" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, subprocess, sys, time
 
-def spread(values, digits):
-    return (f"{statistics.median(values):.{digits}f}", f"{min(values):.{digits}f}..{max(values):.{digits}f}")
+from stats import spread
 
 def run_child(argv, stdin=b""):
     # The game reports its own peak (VmHWM) at its end: a child's ru_maxrss would hold the peak of
@@ -118,15 +120,9 @@ builds=("$build")
 labels=("")
 if [[ -n "$before" ]]; then
   # Its own tree under build/, kept for the next run like this tree's.
-  other=$root/build/bench-$before
-  echo "== building $before (Release) in $other"
-  if [[ ! -d "$other/src" ]]; then
-    mkdir -p "$other/src"
-    git -C "$root" archive "$before" | tar -x -C "$other/src"
-  fi
-  cmake -S "$other/src" -B "$other/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$other/build" --target zelto-race game_bench sdl_audio_test | tail -1
-  builds+=("$other/build")
+  echo "== building $before (Release) in build/commits/$before"
+  other=$(build_commit "$before" bench zelto-race game_bench sdl_audio_test)
+  builds+=("$other")
   labels+=(" [before: $before]")
 fi
 
@@ -135,16 +131,16 @@ for i in "${!builds[@]}"; do
   exe=${builds[$i]}/zelto-race
   label=${labels[$i]}
   IFS=$'\t' read -r rate rate_spread wall wall_spread rss rss_spread \
-    < <("$python" "$work/measure.py" games "$exe" "$ten_races" "$runs" 20)
+    < <(PYTHONPATH="$root/scripts/lib" "$python" "$work/measure.py" games "$exe" "$ten_races" "$runs" 20)
   cmd="zelto-race --headless --script $(rel "$ten_races")"
   row "headless games of ten races per CPU second, whole process (20 games a run)$label" "$rate" "$rate_spread" "$cmd"
   row "wall time of one such game, whole process (ms)$label" "$wall" "$wall_spread" "$cmd"
   row "peak resident memory, headless game (KiB, the game's own VmHWM)$label" "$rss" "$rss_spread" "ZR_REPORT_PEAK_MEMORY=1 $cmd"
-  IFS=$'\t' read -r cpu cpu_spread < <("$python" "$work/measure.py" cpu "$exe" "" "$((runs * 20))" --version)
+  IFS=$'\t' read -r cpu cpu_spread < <(PYTHONPATH="$root/scripts/lib" "$python" "$work/measure.py" cpu "$exe" "" "$((runs * 20))" --version)
   row "\`--version\`, CPU (ms, $((runs * 20)) runs)$label" "$cpu" "$cpu_spread" "zelto-race --version"
-  IFS=$'\t' read -r cpu cpu_spread < <("$python" "$work/measure.py" cpu "$exe" 'quit\n' "$((runs * 20))" --headless)
+  IFS=$'\t' read -r cpu cpu_spread < <(PYTHONPATH="$root/scripts/lib" "$python" "$work/measure.py" cpu "$exe" 'quit\n' "$((runs * 20))" --headless)
   row "headless \`quit\` script, CPU (ms, $((runs * 20)) runs)$label" "$cpu" "$cpu_spread" "echo quit | zelto-race --headless"
-  IFS=$'\t' read -r startup startup_spread < <("$python" "$work/measure.py" startup "$exe" "$first_screen" "$runs")
+  IFS=$'\t' read -r startup startup_spread < <(PYTHONPATH="$root/scripts/lib" "$python" "$work/measure.py" startup "$exe" "$first_screen" "$runs")
   row "headless start-up: launch to the title's screen dump (ms, wall)$label" "$startup" "$startup_spread" \
     "zelto-race --headless --script $(rel "$first_screen")"
 done
@@ -185,8 +181,8 @@ done < <(benchmark race_bench .)
 
 if ((window)); then
   echo "== window under Xvfb ($runs runs)"
-  # shellcheck source=tests/window/lib.sh
-  . "$root/tests/window/lib.sh"
+  # shellcheck source=scripts/lib/window_driver.sh
+  . "$root/scripts/lib/window_driver.sh"
   if ! tools_report=$(require_tools 2>&1); then
     echo "  window figures skipped: $tools_report"
   else
@@ -214,17 +210,13 @@ if ((window)); then
       peaks+=("$(awk '/^VmHWM:/ {print $2}' "/proc/$game_pid/status")")
       close_window 2000 >/dev/null
     done
-    stats() { "$python" -c 'import statistics, sys
-v = [float(x) / float(sys.argv[1]) for x in sys.argv[3:]]
-d = int(sys.argv[2])
-print(f"{statistics.median(v):.{d}f}\t{min(v):.{d}f}..{max(v):.{d}f}")' "$@"; }
-    IFS=$'\t' read -r m s < <(stats 10 1 "${starts[@]}")
+    IFS=$'\t' read -r m s < <("$stats" --scale 10 --digits 1 "${starts[@]}")
     row "window start-up: launch to the first presented frame (ms, wall)" "$m" "$s" \
       "ZR_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=disk $(rel "$program") --scale 2"
-    IFS=$'\t' read -r m s < <(stats 1 2 "${shares[@]}")
+    IFS=$'\t' read -r m s < <("$stats" --digits 2 "${shares[@]}")
     row "window idle in the main menu: CPU share of one core over 10 s (%)" "$m" "$s" \
-      "utime+stime from /proc/PID/stat, 10 s apart (cpu_share in tests/window/lib.sh)"
-    IFS=$'\t' read -r m s < <(stats 1 0 "${peaks[@]}")
+      "utime+stime from /proc/PID/stat, 10 s apart (cpu_share in scripts/lib/window_driver.sh)"
+    IFS=$'\t' read -r m s < <("$stats" --digits 0 "${peaks[@]}")
     row "peak resident memory, window in the menu (KiB, VmHWM)" "$m" "$s" \
       "VmHWM from /proc/PID/status after 11 s in the menu"
     stop_all  # which also removes $work: the figures below need it again
@@ -239,15 +231,14 @@ echo "== audio latency through SDL's disk driver ($runs runs)"
 for i in "${!builds[@]}"; do
   latencies=()
   for _ in $(seq "$runs"); do
-    # "tone call to its first sample: rendered after A ms behind B ms of queued sound, then a device buffer of C ms"
-    line=$("${builds[$i]}/sdl_audio_test" --gtest_filter='SdlAudioDevice.*' 2>/dev/null | grep 'tone call' || true)
-    [[ -n "$line" ]] || { echo "  no latency reported" >&2; continue; }
-    latencies+=("$(echo "$line" | awk '{print $9 + $12 + $(NF-1)}')")
+    # The test's line for scripts: "zr-audio-latency render_ms=A queued_ms=B device_ms=C total_ms=T".
+    total=$("${builds[$i]}/sdl_audio_test" --gtest_filter='SdlAudioDevice.*' 2>/dev/null |
+      sed -n 's/^zr-audio-latency .*total_ms=\([0-9.]*\).*/\1/p' || true)
+    [[ -n "$total" ]] || { echo "  no latency reported${labels[$i]}" >&2; continue; }
+    latencies+=("$total")
   done
   if ((${#latencies[@]})); then
-    IFS=$'\t' read -r m s < <("$python" -c 'import statistics, sys
-v = [float(x) for x in sys.argv[1:]]
-print(f"{statistics.median(v):.1f}\t{min(v):.1f}..{max(v):.1f}")' "${latencies[@]}")
+    IFS=$'\t' read -r m s < <("$stats" --digits 1 "${latencies[@]}")
     row "audio latency: Sound::tone call to its first sample heard (ms)${labels[$i]}" "$m" "$s" \
       "sdl_audio_test --gtest_filter='SdlAudioDevice.*'"
   fi

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
+[[ "$seconds" =~ ^[1-9][0-9]*$ && $# -le 1 ]] || { echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 64; }
 cmake --preset fuzz >/dev/null
 targets=$(for f in fuzz/*_fuzz.cpp; do basename "$f" .cpp; done)
 cmake --build --preset fuzz --target $targets

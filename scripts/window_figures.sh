@@ -6,7 +6,7 @@
 #
 #   scripts/window_figures.sh [--runs N] PROGRAM [PROGRAM...]
 #
-# CPU share: utime+stime from /proc/PID/stat over 10 s (cpu_share in tests/window/lib.sh), at the
+# CPU share: utime+stime from /proc/PID/stat over 10 s (cpu_share in scripts/lib/window_driver.sh), at the
 # title, the menu and the line input ("Quanti giocatori") from 1 s after the screen showed; in the
 # race from 5 s after the start key (the countdown's end) to 15 s; at the final table (left at the
 # first stake with 0) over 5 s once its last amount has come down, all it lasts. Wake-ups: the main
@@ -26,8 +26,8 @@ done
 programs=()
 for p in "$@"; do programs+=("$(realpath "$p")"); done
 
-# shellcheck source=tests/window/lib.sh
-. "$root/tests/window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$root/scripts/lib/window_driver.sh"
 program=${programs[0]}
 source=$root
 work=$(mktemp -d)
@@ -118,9 +118,10 @@ echo "| screen | $(for p in "${programs[@]}"; do printf '%s median (min..max) | 
 for figure in title menu menu-wakeups line-input race final-table; do
   line="| $figure |"
   for index in "${!programs[@]}"; do
-    line+=" $("$python" -c 'import statistics, sys
-v = [float(x) for x in sys.argv[1:]]
-print(f"{statistics.median(v):.2f} ({min(v):.2f}..{max(v):.2f})")' $(awk -v i="$index" -v f="$figure" '$1 == i && $2 == f {print $3}' "$results")) |"
+    # shellcheck disable=SC2046  # one value a word
+    IFS=$'\t' read -r median range < <("$root/scripts/lib/stats.py" \
+      $(awk -v i="$index" -v f="$figure" '$1 == i && $2 == f {print $3}' "$results"))
+    line+=" $median ($range) |"
   done
   echo "$line"
 done

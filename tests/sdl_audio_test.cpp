@@ -284,6 +284,9 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // lead of silence put ahead of the tone (the device may have taken some of it meanwhile).
   std::printf("tone call to its first sample: rendered after %.2f ms behind %.2f ms of queued sound, "
               "then a device buffer of %.2f ms\n", renderMs, aheadMs, deviceMs);
+  // The same as one key=value line for scripts.
+  std::printf("zr-audio-latency render_ms=%.2f queued_ms=%.2f device_ms=%.2f total_ms=%.2f\n", renderMs, aheadMs,
+              deviceMs, renderMs + aheadMs + deviceMs);
   EXPECT_LE(onsetAheadSamples, leadSamples);
 
   const std::vector<int16_t> samples = readRaw(file);

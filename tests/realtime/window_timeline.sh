@@ -6,8 +6,9 @@
 # headless run of the same keys, and every screen change within 150 ms of its virtual time.
 # Usage: window_timeline.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-# shellcheck source=tests/window/lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window_driver.sh"
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")/../window" && pwd)  # the window tests' own helpers
 setup_window_test "$@"
 start_x
 realtime="$source/tests/realtime"

@@ -4,8 +4,9 @@
 # is called (a copy under another name is started).
 # Usage: window_icon.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-# shellcheck source=tests/window/lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window_driver.sh"
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")/../window" && pwd)  # the window tests' own helpers
 setup_window_test "$@"
 icon=$(dirname "$program")/packaging/icons/hicolor/64x64/apps/zelto-race.png
 cp "$program" "$work/renamed-game"

@@ -7,8 +7,9 @@
 # screen, and the program ends with status 0.
 # Usage: window_modes.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-# shellcheck source=tests/window/lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window_driver.sh"
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")/../window" && pwd)  # the window tests' own helpers
 setup_window_test "$@"
 start_x
 

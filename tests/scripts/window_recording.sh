@@ -4,8 +4,9 @@
 # picture must be the window's last screenshot, and its final state the one the recorded run
 # stored at its end. Usage: window_recording.sh PROGRAM SOURCE_DIR
 set -euo pipefail
-# shellcheck source=tests/window/lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window_driver.sh"
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")/../window" && pwd)  # the window tests' own helpers
 setup_window_test "$@"
 start_x
 
@@ -42,7 +43,7 @@ status=0
 [[ $status -eq 0 ]] || { echo "the replay ended with status $status" >&2; failed=1; }
 matched=""
 for i in $(seq 8); do
-  if "$python" "$helpers/compare_screen.py" "$work/last-$i.png" "$work/replayed.png" "$scale" 1 >/dev/null; then
+  if "$python" "$driver/compare_screen.py" "$work/last-$i.png" "$work/replayed.png" "$scale" 1 >/dev/null; then
     matched="$matched $i"
   fi
 done
@@ -50,7 +51,7 @@ if [[ -n $matched ]]; then
   echo "the replay's last picture is the window's screenshot (shots$matched of 8)"
 else
   echo "the replay's last picture is none of the window's last screenshots:" >&2
-  "$python" "$helpers/compare_screen.py" "$work/last-8.png" "$work/replayed.png" "$scale" 1 >&2 || true
+  "$python" "$driver/compare_screen.py" "$work/last-8.png" "$work/replayed.png" "$scale" 1 >&2 || true
   cp "$work/replayed.png" "$work/last-8.png" "${TMPDIR:-/tmp}/" 2>/dev/null || true
   failed=1
 fi

@@ -11,9 +11,11 @@ device rows, which a picture drawn in points and doubled by the compositor could
 without it every run of rows is even. Exit status 0 when sharp; what was found goes to standard
 output.
 """
+import os
 import sys
 
-from compare_screen import read_ppm
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from compare_screen import read_ppm  # noqa: E402
 
 
 def main():

@@ -16,8 +16,9 @@
 #   ended with Esc, status 0.
 # Usage: sway_window.sh PROGRAM SOURCE_DIR KEYBOARD_HELPER
 set -euo pipefail
-# shellcheck source=tests/window/lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window_driver.sh"
+helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)  # the window tests' own helpers
 
 missing=()
 for tool in sway swaymsg grim wtype Xvfb xdotool convert "$python"; do
@@ -169,7 +170,7 @@ shows() {
     read -r x y w h full <<<"${place:-- - - - -}"
     if [[ ${w}x$h == "$size" ]]; then
       as_sway_user grim -g "$x,$y ${w}x$h" "$work/shot.png" 2>/dev/null || true
-      if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" 1 ${except:+"$except"}); then
+      if result=$("$python" "$driver/compare_screen.py" "$work/shot.png" "$reference" "$scale" 1 ${except:+"$except"}); then
         if [[ ${sharp:-1} == 1 ]] && ! result=$("$python" "$helpers/sway_sharp.py" "$work/shot.png" "$reference" 1); then
           echo "$what: not sharp: $result" >&2
           cp "$work/shot.png" "${TMPDIR:-/tmp}/sway-test-$(basename "$reference")"

@@ -1,9 +1,10 @@
-# Shared by the window tests: an X server of our own with a window manager, the game started in it,
-# screenshots compared with the headless PNGs, and timed endings. Sourced with $program, $source and
+# Drives the window, for the window tests and the figure scripts: an X server of our own with a
+# window manager, the game started in it, keys sent, screenshots compared with the headless PNGs,
+# the CPU share read from /proc, and timed endings. Sourced with $program, $source and
 # $work set, or followed by setup_window_test. Needs (scripts/install-deps.sh --test): xvfb,
 # matchbox-window-manager, xdotool, imagemagick, python3-xlib.
 
-helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+driver=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)  # this folder, with its Python helpers
 scale=2
 python=/usr/bin/python3
 game_pid=""
@@ -48,7 +49,7 @@ start_wm() {
   wm_pid=$!
   local i
   for i in $(seq 100); do
-    "$python" "$helpers/wm_running.py" && return 0
+    "$python" "$driver/wm_running.py" && return 0
     sleep 0.05
   done
   echo "the window manager did not start" >&2
@@ -105,7 +106,7 @@ screen_matches() {
   for i in $(seq 30); do
     # A window that closes while it is being read can leave import waiting for ever.
     timeout 5 import -window "$wid" "$work/shot.png" 2>/dev/null || true
-    if result=$("$python" "$helpers/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect" "${except[@]}"); then
+    if result=$("$python" "$driver/compare_screen.py" "$work/shot.png" "$reference" "$scale" "$aspect" "${except[@]}"); then
       echo "$(basename "$reference"): matches ($result)"
       return 0
     fi
@@ -120,7 +121,7 @@ screen_matches() {
 # close_window LIMIT_MS: WM_DELETE_WINDOW; the game must end with status 0 within LIMIT_MS.
 close_window() {
   local limit=$1 sent status ended
-  sent=$("$python" "$helpers/close_window.py" "Zelto Race")
+  sent=$("$python" "$driver/close_window.py" "Zelto Race")
   status=0
   wait "$game_pid" || status=$?
   ended=$(date +%s.%N)
