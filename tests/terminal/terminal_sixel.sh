@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The race as sixel graphics in a real terminal: xterm as a VT340 under Xvfb replays a recorded
+# game; its screenshot, cut to the picture and reduced to 320 x 200, matches the headless `png` of
+# the same moment (each colour within the rounding of sixel's percent values).
+# Usage: terminal_sixel.sh PROGRAM SOURCE_DIR
+set -uo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for tool in Xvfb xterm xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed"; exit 1; }
+done
+
+# The headless run of a game up to its countdown, recorded; the picture 1 s into the countdown.
+cat >"$work/race.zr" <<SCRIPT
+until "Premi un tasto per iniziare."
+key space
+until "per giocare"
+key 2
+until "Quanti giocatori"
+type 1
+key enter
+until "GIOC.  1"
+type Ada
+key enter
+until "Ada,su che cavallo"
+type 1
+key enter
+until "Ada,quanto punti"
+type 100
+key enter
+until "per farli partire"
+key space
+wait 1
+png "$work/expected.png"
+wait 2
+quit
+SCRIPT
+"$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null ||
+  { echo "FAIL the headless run"; exit 1; }
+convert "$work/expected.png" -sample 320x200 "$work/expected-320.png"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for i in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+# The size query (CSI 16 t) is among the window operations xterm answers only when allowed.
+COLORTERM=truecolor xterm -ti vt340 -tn xterm-256color -geometry 80x25 -xrm 'XTerm*allowWindowOps: true' \
+  -e sh -c "exec '$program' --terminal --replay '$work/race.rec' 2>'$work/err'" &
+xterm_pid=$!
+pids+=($xterm_pid)
+window=$(xdotool search --sync --class xterm | head -1)
+read -r width height < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | xargs)
+# Where the program puts the picture: whole cells, centred, each pixel a square of whole pixels
+# (xterm's inner border is 2 pixels).
+cell_w=$(((width - 4) / 80)); cell_h=$(((height - 4) / 25))
+scale=$((80 * cell_w / 320)); ((24 * cell_h / 200 < scale)) && scale=$((24 * cell_h / 200)); ((scale < 1)) && scale=1
+left=$((2 + (80 * cell_w - 320 * scale) / 2 / cell_w * cell_w))
+top=$((2 + (25 * cell_h - 200 * scale) / 2 / cell_h * cell_h))
+echo "xterm ${width}x${height}: cells ${cell_w}x${cell_h}, the picture at scale $scale from ($left, $top)"
+
+# Screenshots until one shows the picture (the countdown holds it still for 4 s of the replay).
+best=""
+differ=""
+for i in $(seq 150); do
+  kill -0 "$xterm_pid" 2>/dev/null || break  # the replay ended
+  import -window "$window" "$work/shot.png" 2>/dev/null || continue
+  convert "$work/shot.png" -crop "$((320 * scale))x$((200 * scale))+$left+$top" +repage -sample 320x200 "$work/shot-320.png"
+  differ=$(compare -metric AE -fuzz 2% "$work/shot-320.png" "$work/expected-320.png" null: 2>&1)
+  [[ -z $best || ${differ%%.*} -lt ${best%%.*} ]] && best=$differ && cp "$work/shot.png" "$work/best.png"
+  [[ $differ == 0 ]] && break
+  sleep 0.1
+done
+if [[ $differ == 0 ]]; then
+  echo "ok   the sixel picture matches the headless png (0 of 64000 pixels differ)"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+cp "$work/best.png" /tmp/terminal-sixel-last.png 2>/dev/null
+echo "FAIL the sixel picture: at best $best pixels of 64000 differ (screenshot kept in /tmp/terminal-sixel-last.png)"
+sed 's/^/  stderr: /' "$work/err"
+echo "0 passed, 1 failed"
+exit 1
