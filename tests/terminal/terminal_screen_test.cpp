@@ -1,7 +1,7 @@
 // What the terminal front end writes, read back by a real terminal emulator (libvterm): for every
 // screen of the example games the emulated cells (characters, colours, cursor) are those of the
 // display memory, in both blink phases, centred in a larger terminal; a phase turn writes only
-// the blinking cells; a terminal below 80 x 25 shows only the request for a larger one.
+// blinking cells; a terminal below 80 x 25 shows only the request for a larger one.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -225,10 +225,10 @@ TEST(TerminalScreen, EveryScreenOfTheExamplesCellForCell) {
         if (!picture::hasBlinkingCells(frame)) break;
         if (phase == 0) continue;  // the new screen itself: anything may change
         ++turns;
-        // A phase turn touches only blinking cells that show a character.
+        // A phase turn touches only blinking cells.
         for (const auto& [column, row] : exact.damaged()) {
           const platform::TextCell& cell = frame.cell(row + 1, frame.width == 40 ? column / 2 + 1 : column + 1);
-          EXPECT_TRUE((cell.attribute & 0x80) && cell.character != ' ') << where << ": a phase turn wrote " << column << "," << row;
+          EXPECT_TRUE(cell.attribute & 0x80) << where << ": a phase turn wrote " << column << "," << row;
         }
       }
     });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The race as sixel graphics in a real terminal: xterm as a VT340 under Xvfb replays a recorded
-# game; its screenshot, cut to the picture and reduced to 320 x 200, matches the headless `png` of
-# the same moment (each colour within the rounding of sixel's percent values).
+# game; its screenshots, cut to the picture and reduced to 320 x 200, match the headless `png` of
+# the same moments (each colour within the rounding of sixel's percent values): the countdown,
+# sent whole, and a moment of the race, sent as the bands of cell rows that changed.
 # Usage: terminal_sixel.sh PROGRAM SOURCE_DIR
 set -uo pipefail
 program=$(realpath "$1")
@@ -38,13 +39,17 @@ key enter
 until "per farli partire"
 key space
 wait 1
-png "$work/expected.png"
-wait 2
+png "$work/countdown.png"
+wait 4.7
+png "$work/race.png"
+wait 1
 quit
 SCRIPT
 "$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null ||
   { echo "FAIL the headless run"; exit 1; }
-convert "$work/expected.png" -sample 320x200 "$work/expected-320.png"
+for moment in countdown race; do convert "$work/$moment.png" -sample 320x200 "$work/$moment-320.png"; done
+[[ $(compare -metric AE "$work/countdown-320.png" "$work/race-320.png" null: 2>&1) != 0 ]] ||
+  { echo "FAIL the race moment shows the countdown's picture"; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -65,25 +70,28 @@ left=$((2 + (80 * cell_w - 320 * scale) / 2 / cell_w * cell_w))
 top=$((2 + (25 * cell_h - 200 * scale) / 2 / cell_h * cell_h))
 echo "xterm ${width}x${height}: cells ${cell_w}x${cell_h}, the picture at scale $scale from ($left, $top)"
 
-# Screenshots until one shows the picture (the countdown holds it still for 4 s of the replay).
-best=""
-differ=""
-for i in $(seq 150); do
-  kill -0 "$xterm_pid" 2>/dev/null || break  # the replay ended
-  import -window "$window" "$work/shot.png" 2>/dev/null || continue
-  convert "$work/shot.png" -crop "$((320 * scale))x$((200 * scale))+$left+$top" +repage -sample 320x200 "$work/shot-320.png"
-  differ=$(compare -metric AE -fuzz 2% "$work/shot-320.png" "$work/expected-320.png" null: 2>&1)
-  [[ -z $best || ${differ%%.*} -lt ${best%%.*} ]] && best=$differ && cp "$work/shot.png" "$work/best.png"
-  [[ $differ == 0 ]] && break
-  sleep 0.1
+# Screenshots until each moment's picture showed (the countdown holds still for 4 s of the replay,
+# a frame of the race for 0.4 s).
+failures=0
+for moment in countdown race; do
+  best=""
+  differ=""
+  for i in $(seq 150); do
+    kill -0 "$xterm_pid" 2>/dev/null || break  # the replay ended
+    import -window "$window" "$work/shot.png" 2>/dev/null || continue
+    convert "$work/shot.png" -crop "$((320 * scale))x$((200 * scale))+$left+$top" +repage -sample 320x200 "$work/shot-320.png"
+    differ=$(compare -metric AE -fuzz 2% "$work/shot-320.png" "$work/$moment-320.png" null: 2>&1)
+    [[ -z $best || ${differ%%.*} -lt ${best%%.*} ]] && best=$differ && cp "$work/shot.png" "$work/best.png"
+    [[ $differ == 0 ]] && break
+  done
+  if [[ $differ == 0 ]]; then
+    echo "ok   $moment: the sixel picture matches the headless png (0 of 64000 pixels differ)"
+  else
+    cp "$work/best.png" "/tmp/terminal-sixel-$moment.png" 2>/dev/null
+    echo "FAIL $moment: at best ${best:-no} pixels of 64000 differ (screenshot kept in /tmp/terminal-sixel-$moment.png)"
+    failures=$((failures + 1))
+  fi
 done
-if [[ $differ == 0 ]]; then
-  echo "ok   the sixel picture matches the headless png (0 of 64000 pixels differ)"
-  echo "1 passed, 0 failed"
-  exit 0
-fi
-cp "$work/best.png" /tmp/terminal-sixel-last.png 2>/dev/null
-echo "FAIL the sixel picture: at best $best pixels of 64000 differ (screenshot kept in /tmp/terminal-sixel-last.png)"
-sed 's/^/  stderr: /' "$work/err"
-echo "0 passed, 1 failed"
-exit 1
+((failures)) && sed 's/^/  stderr: /' "$work/err"
+echo "$((2 - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]

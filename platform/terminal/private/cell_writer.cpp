@@ -12,6 +12,8 @@ namespace {
 
 // Runs of blank cells at least this long are erased in one sequence rather than written.
 constexpr int kEraseRun = 8;
+// Gaps of unchanged cells up to this long between changed ones are written again.
+constexpr int kLongestGap = 3;
 
 void appendNumber(std::string& out, int number) { out += std::to_string(number); }
 
@@ -116,6 +118,17 @@ void CellWriter::setColours(const TerminalCell& cell, std::string& out) {
   coloursKnown_ = true;
 }
 
+bool CellWriter::gapWorthWriting(const Grid& wanted, int column, int row) const {
+  for (int next = column; next < std::min(column + kLongestGap, wanted.columns); ++next) {
+    const TerminalCell& cell = wanted.at(next, row);
+    if (!(cell == shown_.at(next, row))) return true;  // a changed cell follows the gap
+    if (cell.background != background_ || (cell.glyph != U' ' && cell.foreground != foreground_) || cell.glyph > 0x7F) {
+      return false;
+    }
+  }
+  return false;
+}
+
 void CellWriter::draw(const Grid& wanted, const CursorState& cursor, std::string& out) {
   const bool whole = !known_ || shown_.columns != wanted.columns || shown_.rows != wanted.rows;
   std::string cells;
@@ -123,6 +136,12 @@ void CellWriter::draw(const Grid& wanted, const CursorState& cursor, std::string
     for (int column = 0; column < wanted.columns;) {
       const TerminalCell& cell = wanted.at(column, row);
       if (!whole && cell == shown_.at(column, row)) {
+        // A short gap of unchanged cells in the colours already set is written again rather than
+        // stepped over: a cell is a byte or three, a cursor move three or four.
+        if (row == row_ && column == column_ && coloursKnown_ && gapWorthWriting(wanted, column, row)) {
+          cp437::appendUtf8(cells, cell.glyph);
+          if (++column_ >= wanted.columns) column_ = -1;
+        }
         ++column;
         continue;
       }

@@ -31,6 +31,9 @@ class CellWriter {
   ColourDepth depth() const { return depth_; }
 
  private:
+  // The unchanged cells from `column` on are a short gap before a changed one, writable in the
+  // current colours in a byte each.
+  bool gapWorthWriting(const Grid& wanted, int column, int row) const;
   void moveTo(int column, int row, std::string& out);
   void setColours(const TerminalCell& cell, std::string& out);
   void colour(const picture::Rgb& rgb, bool foreground, std::string& out) const;

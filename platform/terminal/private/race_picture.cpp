@@ -89,25 +89,54 @@ void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& g
   const int scale = std::max(1, std::min(kScreenColumns * cellWidth / kPixelWidth, (kRows - 1) * cellHeight / kPixelHeight));
   const int width = kPixelWidth * scale;
   const int height = kPixelHeight * scale;
-  int first = 0, last = kPixelHeight - 1;
-  const bool whole = !shown_ || kind == PictureKind::Kitty || palette != shownColours_ || scale != shownScale_ ||
-                     cellWidth != shownCellWidth_ || cellHeight != shownCellHeight_;
+  const int cellRows = (height + cellHeight - 1) / cellHeight;
+  const bool whole = !shown_ || palette != shownColours_ || scale != shownScale_ || cellWidth != shownCellWidth_ ||
+                     cellHeight != shownCellHeight_;
+  // The picture's cell rows that changed since it was shown.
+  std::vector<bool> changed(static_cast<size_t>(cellRows), whole);
+  bool any = whole;
   if (!whole) {
-    const auto row = [&](int y) { return frame.pixels.data() + static_cast<size_t>(y) * kPixelWidth; };
-    const auto shownRow = [&](int y) { return shownPixels_.data() + static_cast<size_t>(y) * kPixelWidth; };
-    while (first < kPixelHeight && std::memcmp(row(first), shownRow(first), kPixelWidth) == 0) ++first;
-    if (first == kPixelHeight) return;
-    while (std::memcmp(row(last), shownRow(last), kPixelWidth) == 0) --last;
-  } else if (kind == PictureKind::Kitty && shown_ && frame.pixels == shownPixels_ && palette == shownColours_) {
-    return;
+    for (int y = 0; y < kPixelHeight; ++y) {
+      const size_t offset = static_cast<size_t>(y) * kPixelWidth;
+      if (std::memcmp(frame.pixels.data() + offset, shownPixels_.data() + offset, kPixelWidth) == 0) continue;
+      for (int cellRow = y * scale / cellHeight; cellRow <= ((y + 1) * scale - 1) / cellHeight; ++cellRow) {
+        changed[static_cast<size_t>(cellRow)] = true;
+      }
+      any = true;
+    }
   }
-  // The band of whole cell rows that holds the changed pixel rows; a sixel band's height is a
-  // multiple of six pixels, the rows past the picture in its background.
-  const int firstCellRow = first * scale / cellHeight;
-  const int lastCellRow = ((last + 1) * scale - 1) / cellHeight;
+  if (!any) return;
+  // Kitty graphics are sent whole, in place of the picture before.
+  if (kind == PictureKind::Kitty) {
+    std::fill(changed.begin(), changed.end(), true);
+    out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  }
+  const int left = grid.left() + (kScreenColumns * cellWidth - width) / 2 / cellWidth;
+  const int top = grid.top() + (kRows * cellHeight - height) / 2 / cellHeight;
+  // Each run of changed cell rows is a band of its own.
+  for (int first = 0; first < cellRows; ++first) {
+    if (!changed[static_cast<size_t>(first)]) continue;
+    int last = first;
+    while (last + 1 < cellRows && changed[static_cast<size_t>(last + 1)]) ++last;
+    drawBand(kind, frame, palette, scale, cellWidth, cellHeight, first, last, left, top + first, out);
+    first = last;
+  }
+  shown_ = true;
+  shownPixels_ = frame.pixels;
+  shownColours_ = palette;
+  shownScale_ = scale;
+  shownCellWidth_ = cellWidth;
+  shownCellHeight_ = cellHeight;
+}
+
+void RacePicture::drawBand(PictureKind kind, const Frame& frame, const std::array<picture::Rgb, 4>& palette, int scale,
+                           int cellWidth, int cellHeight, int firstCellRow, int lastCellRow, int column, int row,
+                           std::string& out) {
+  const int width = kPixelWidth * scale;
+  const int height = kPixelHeight * scale;
+  // A sixel band's height is a multiple of six pixels; rows past the picture are its background.
   const int top = firstCellRow * cellHeight;
-  const int cellRows = lastCellRow - firstCellRow + 1;
-  int bandHeight = std::min(cellRows * cellHeight, height - top);
+  int bandHeight = std::min((lastCellRow - firstCellRow + 1) * cellHeight, height - top);
   if (kind == PictureKind::Sixel) bandHeight = (bandHeight + kSixelRows - 1) / kSixelRows * kSixelRows;
   rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(bandHeight) * 4);
   for (int y = 0; y < bandHeight; ++y) {
@@ -130,19 +159,10 @@ void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& g
   chafa_canvas_config_unref(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width, bandHeight, width * 4);
   GString* printed = chafa_canvas_print(canvas, termInfo_);
-  const int left = grid.left() + (kScreenColumns * cellWidth - width) / 2 / cellWidth;
-  const int row = grid.top() + (kRows * cellHeight - height) / 2 / cellHeight + firstCellRow;
-  if (kind == PictureKind::Kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";  // the picture before goes
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(left + 1) + 'H';
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
   out.append(printed->str, printed->len);
   g_string_free(printed, TRUE);
   chafa_canvas_unref(canvas);
-  shown_ = true;
-  shownPixels_ = frame.pixels;
-  shownColours_ = palette;
-  shownScale_ = scale;
-  shownCellWidth_ = cellWidth;
-  shownCellHeight_ = cellHeight;
 }
 
 }  // namespace platform::terminal

@@ -27,8 +27,8 @@ class RacePicture {
   void drawBlocks(const Frame& frame, Grid& grid);
 
   // Pixel graphics over the grid's screen area, for cells of `cellWidth` x `cellHeight` pixels:
-  // the whole picture the first time and after forget(), then only the band of cell rows that
-  // holds what changed (sixel), or the whole picture again (kitty).
+  // the whole picture the first time and after forget(), then only the bands of cell rows that
+  // hold what changed (sixel), or the whole picture again (kitty).
   void drawPixels(PictureKind kind, const Frame& frame, const Grid& grid, int cellWidth, int cellHeight,
                   std::string& out);
 
@@ -37,6 +37,9 @@ class RacePicture {
 
  private:
   std::array<picture::Rgb, 4> colours(const Frame& frame) const;
+  // Cell rows `firstCellRow` to `lastCellRow` of the picture, drawn at terminal cell (`column`, `row`).
+  void drawBand(PictureKind kind, const Frame& frame, const std::array<picture::Rgb, 4>& palette, int scale,
+                int cellWidth, int cellHeight, int firstCellRow, int lastCellRow, int column, int row, std::string& out);
 
   ChafaCanvas* blockCanvas_ = nullptr;
   ChafaTermInfo* termInfo_ = nullptr;
