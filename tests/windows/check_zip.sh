@@ -6,18 +6,21 @@
 # - a UTF-8 file name, for a PNG and a recording, written and read back;
 # - the window under Xvfb and matchbox: started in full screen, Alt+Enter leaves it and comes
 #   back; Alt+S saves into the Pictures folder; the session's end ends a recorded game with
-#   status 0 and the recording whole; the close button.
+#   status 0 and the recording whole, and so does Ctrl+C in the console it was started from; the
+#   close button.
 # With --game, then tests/scripts/window_game.sh on the windowed program too (each screen 0 pixels
-# off the headless PNG, the pause, the race's sound and the fanfare's length through SDL's disk
-# driver): not in CI, where its fanfare came out 0.4 s short in one run of four.
+# off the headless PNG, the pause, the race's sound and the fanfare's length), once through SDL's
+# disk driver and once through its default one (WASAPI, to Wine's ALSA driver, to a file by ALSA's
+# file plugin): not in CI, as the fanfare came out 0.2 to 0.4 s short in two disk runs of five and
+# 10 ms long through the default driver.
 # Usage: check_zip.sh ZIP LINUX_PROGRAM SOURCE_DIR [--game]
 # Wine's prefix is made anew in build/windows-check/ and removed at the end, with all it started.
 set -euo pipefail
 zip=$(realpath "$1")
 linux=$(realpath "$2")
 source=$(realpath "$3")
-# shellcheck source=tests/window/lib.sh
-. "$source/tests/window/lib.sh"
+# shellcheck source=scripts/lib/window_driver.sh
+. "$source/scripts/lib/window_driver.sh"
 mkdir -p "$source/build/windows-check"
 work=$(mktemp -d "$source/build/windows-check/run.XXXXXX")
 export WINEPREFIX=$work/wine WINEDEBUG=-all
@@ -41,6 +44,18 @@ exec wine "$dir/$name.exe" "\$@"
 WRAPPER
   chmod +x "$work/$name"
 done
+# The windowed program with SDL's default audio driver, whose sound ALSA writes to the file that
+# the caller names for the disk driver, in the format that driver writes.
+cat >"$work/zelto-race-default-audio" <<WRAPPER
+#!/bin/sh
+cat >"\$HOME/.asoundrc" <<ALSA
+pcm.!default { type plug slave { pcm "capture" format S16_LE rate 48000 channels 1 } }
+pcm.capture { type file slave.pcm "null" file "\$SDL_DISKAUDIOFILE" format "raw" }
+ALSA
+wineserver -p </dev/null >/dev/null 2>&1 && wineboot </dev/null >/dev/null 2>&1
+exec env -u SDL_AUDIODRIVER -u SDL_DISKAUDIOFILE wine "$dir/zelto-race.exe" "\$@"
+WRAPPER
+chmod +x "$work/zelto-race-default-audio"
 cli=$work/zelto-race-cli
 failed=0
 # The X server comes first: Wine's desktop takes the display it first meets. The prefix is made
@@ -125,12 +140,33 @@ ended_within "$ended_at" 3000 "the session's end" || failed=1
 "$linux" --headless --replay "$work/session/game.zrr" >/dev/null && echo "the session's end kept the recording whole" ||
   fail "the recording of the session's end does not replay"
 
+# Ctrl+C in the console the program was started from (Wine's console window): status 0 and the
+# recording whole.
+(cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/console.raw" \
+   exec wine wineconsole zelto-race-cli.exe --record console.zrr) >"$work/console.out" 2>"$work/console.err" &
+game_pid=$!
+timeout 10 xdotool search --sync --name '^Zelto Race$' >/dev/null || fail "Ctrl+C: no window appeared"
+console=$(timeout 10 xdotool search --sync --name 'zelto-race-cli[.]exe$' | head -1) || true
+if [[ -n $console ]]; then
+  sent=$(date +%s.%N)
+  xdotool key --window "$console" ctrl+c
+  ended_within "$sent" 3000 "Ctrl+C in the console" || failed=1
+  "$linux" --headless --replay "$dir/console.zrr" >/dev/null && echo "Ctrl+C in the console kept the recording whole" ||
+    fail "the recording ended by Ctrl+C in the console does not replay"
+else
+  fail "Ctrl+C: no console window appeared"
+fi
+
 # The whole game in the window, in that test's own X server: Wine starts again there.
 if [[ ${4:-} == --game ]]; then
   stop_wine
   kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   wm_pid="" xvfb_pid=""
-  bash "$source/tests/scripts/window_game.sh" "$work/zelto-race" "$source" || fail "window_game.sh on the Windows program"
+  for program in zelto-race zelto-race-default-audio; do
+    echo "window_game.sh on $program:"
+    bash "$source/tests/scripts/window_game.sh" "$work/$program" "$source" || fail "window_game.sh on $program"
+    stop_wine
+  done
 fi
 exit "$failed"
