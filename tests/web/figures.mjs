@@ -1,10 +1,13 @@
 // The browser build's figures, printed as medians with their spread:
 //   node figures.mjs BUILD_DIR NATIVE_PROGRAM SOURCE_DIR RUNS [BEFORE_BUILD_DIR]
-// - wasm + JavaScript gzip-compressed (gzip -9), and the whole site;
-// - the first frame after navigation, in a fresh headless Chromium each run;
-// - CPU of the whole Chromium process tree idle at the main menu and at a line input (three 10 s
-//   windows each), with its share by process kind, and the same for BEFORE_BUILD_DIR's page in
-//   the same runs;
+// - the program's wasm + JavaScript and the page's own code gzip-compressed (gzip -9), against
+//   BEFORE_BUILD_DIR's too, and the site folder;
+// - in Chromium and Firefox (ZR_FIGURES_BROWSERS=chromium,firefox): the first frame after
+//   navigation in a fresh browser each run; CPU of the browser's process tree idle at the main
+//   menu and at a line input (three 10 s windows each), with its share by process kind, against
+//   the floor of a bare canvas of the page's size and context that changes as often, and the same
+//   for BEFORE_BUILD_DIR's page in the same runs; the audio contexts a page load made after some
+//   110 keys;
 // - a headless game of ten races, WebAssembly under node against the native program, per game
 //   with the process start taken out: over the first hundred games of a run (while V8 still
 //   compiles the hot functions optimised) and over the next nine hundred (the steady cost).
@@ -31,36 +34,67 @@ const spread = (values, digits) => `${Math.min(...values).toFixed(digits)}..${Ma
 const report = (what, values, unit, digits, command) =>
   console.log(`${what}: ${median(values).toFixed(digits)} ${unit} (${spread(values, digits)}, ${values.length} runs) [${command}]`);
 
-// --- Sizes.
-const siteDir = path.join(buildDir, 'site');
-const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(name.endsWith('.html') && name !== 'index.html' ? buildDir : siteDir, name)),
-  { level: 9 }).length;
-const program = gz('zelto-race.wasm') + gz('zelto-race.js');
-const site = program + gz('index.html') + gz('page.js') + gz('page.css') + gz('audio_worklet.js');
-console.log(`wasm + JavaScript, gzip -9: ${(program / 1024).toFixed(1)} KiB (zelto-race.wasm ${(gz('zelto-race.wasm') / 1024).toFixed(1)}, zelto-race.js ${(gz('zelto-race.js') / 1024).toFixed(1)}); the whole site ${(site / 1024).toFixed(1)} KiB; zelto-race.html ${(fs.statSync(path.join(buildDir, 'zelto-race.html')).size / 1024).toFixed(0)} KiB uncompressed, ${(gz('zelto-race.html') / 1024).toFixed(1)} KiB gzip`);
-
-// --- The browser.
-const server = await serve(path.join(buildDir, 'site'), 0);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const launchChromium = (name) => launch('chromium', { profile: path.join(work, name) });
-
-const firstFrames = [];
-for (let run = 0; run < runs; ++run) {
-  const browser = await launchChromium(`first-${run}`);
-  const page = await browser.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
-  firstFrames.push(await page.evaluate(() => performance.getEntriesByName('zelto-race-first-frame')[0].startTime));
-  await browser.close();
+// --- Sizes. The page's own code is what the page adds to the program: its HTML, script, style,
+// worklet, manifest and service worker.
+const PAGE_CODE = ['index.html', 'page.js', 'page.css', 'audio_worklet.js', 'manifest.webmanifest', 'service_worker.js'];
+function siteOf(dir) {
+  return fs.existsSync(path.join(dir, 'site')) ? path.join(dir, 'site') : dir;
 }
-report('first frame after navigation, fresh headless Chromium', firstFrames, 'ms', 1,
-  "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
+function gzipped(dir, name) {
+  const file = path.join(dir, name);
+  return fs.existsSync(file) ? zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : 0;
+}
+const kib = (bytes) => (bytes / 1024).toFixed(1);
+function sizes(dir) {
+  const site = siteOf(dir);
+  const program = gzipped(site, 'zelto-race.wasm') + gzipped(site, 'zelto-race.js');
+  const page = PAGE_CODE.reduce((sum, name) => sum + gzipped(site, name), 0);
+  return { site, program, page };
+}
+const now = sizes(buildDir);
+const files = fs.readdirSync(now.site);
+const served = files.filter((name) => !/\.(gz|br)$/.test(name));
+const weight = (names) => names.reduce((sum, name) => sum + fs.statSync(path.join(now.site, name)).size, 0);
+console.log(`wasm + JavaScript of the program, gzip -9: ${kib(now.program)} KiB (zelto-race.wasm ` +
+  `${kib(gzipped(now.site, 'zelto-race.wasm'))}, zelto-race.js ${kib(gzipped(now.site, 'zelto-race.js'))}) ` +
+  `[gzip -9c FILE | wc -c]`);
+console.log(`the page's own code, gzip -9: ${kib(now.page)} KiB (${PAGE_CODE.map((name) => `${name} ${kib(gzipped(now.site, name))}`).join(', ')})`);
+if (beforeDir) {
+  const before = sizes(beforeDir);
+  console.log(`before: the program ${kib(before.program)} KiB, the page's own code ${kib(before.page)} KiB; ` +
+    `the page's code now ${kib(now.page - before.page)} KiB more`);
+}
+console.log(`build/web/site: ${files.length} files, ${kib(weight(files))} KiB; the ${served.length} files a browser ` +
+  `asks for ${kib(weight(served))} KiB as they are, ${kib(served.reduce((sum, name) => sum + fs.statSync(path.join(now.site,
+    fs.existsSync(path.join(now.site, `${name}.br`)) ? `${name}.br` : name)).size, 0))} KiB sent with brotli; ` +
+  `zelto-race.html ${kib(fs.statSync(path.join(buildDir, 'zelto-race.html')).size)} KiB, ${kib(gzipped(buildDir, 'zelto-race.html'))} KiB gzip`);
+
+// --- The browsers.
+const browserNames = (process.env.ZR_FIGURES_BROWSERS || 'chromium,firefox').split(',');
+const VIEWPORT = { width: 1024, height: 768 };
+const server = await serve(siteOf(buildDir), 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+let launches = 0;
+const start = (name) => launch(name, { profile: path.join(work, `${name}-${++launches}`) });
+const spaceKey = (name) => (name === 'firefox' ? ' ' : 'Space');
+
+for (const name of browserNames) {
+  const firstFrames = [];
+  for (let run = 0; run < runs; ++run) {
+    const browser = await start(name);
+    const page = await browser.newPage();
+    await page.setViewport(VIEWPORT);
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
+    firstFrames.push(await page.evaluate(() => performance.getEntriesByName('zelto-race-first-frame')[0].startTime));
+    await browser.close();
+  }
+  report(`${name}: first frame after navigation, a fresh browser each run`, firstFrames, 'ms', 1,
+    "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
+}
 
 // CPU time (user + system) of a process and all its descendants, in seconds, in all and by the
-// kind of process (browser, renderer, gpu-process, utility).
-function treeCpuSeconds(root) {
-  return treeCpu(root).all;
-}
+// kind of process (Chromium's browser, renderer, gpu-process, utility).
 function treeCpu(root) {
   const children = new Map();
   const cpu = new Map();
@@ -76,11 +110,13 @@ function treeCpu(root) {
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const pid = Number(entry), ppid = Number(fields[1]);
     cpu.set(pid, Number(fields[11]) + Number(fields[12]));
-    let command = '';
+    let command = [];
     try {
-      command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0').filter(Boolean);
     } catch {}
-    kind.set(pid, (command.match(/--type=([a-z-]+)/) || [, 'browser'])[1]);
+    // Chromium writes its processes' arguments as one string; Firefox's are not told apart.
+    const chromium = command.join(' ').match(/--type=([a-z-]+)/);
+    kind.set(pid, chromium ? (chromium[1] === 'zygote' ? 'renderer' : chromium[1]) : 'browser');
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(pid);
   }
@@ -90,105 +126,160 @@ function treeCpu(root) {
     const pid = stack.pop();
     const ticks = cpu.get(pid) || 0;
     seconds.all += ticks / 100;  // USER_HZ
-    const k = kind.get(pid) === 'zygote' ? 'renderer' : kind.get(pid) || 'browser';
-    seconds[k] = (seconds[k] || 0) + ticks / 100;
+    seconds[kind.get(pid)] = (seconds[kind.get(pid)] || 0) + ticks / 100;
     stack.push(...(children.get(pid) || []));
   }
   return seconds;
+}
+
+// Three windows of 10 s, from 3 s on (the audio context is suspended after a second of silence):
+// once in the first minute of waiting the browser compiles the game's hot functions optimised, and
+// once, 30 s after its start, Chromium runs tasks of its own and a garbage collection; each falls
+// into one window. The median window is the steady cost, the three together what the first 30 s
+// cost.
+async function idleShares(browser) {
+  await sleep(3000);
+  const windows = [];
+  let before = treeCpu(browser.process().pid);
+  for (let w = 0; w < 3; ++w) {
+    await sleep(10000);
+    const after = treeCpu(browser.process().pid);
+    const share = {};
+    for (const k of new Set([...Object.keys(after), ...Object.keys(before)])) share[k] = (100 * ((after[k] || 0) - (before[k] || 0))) / 10;
+    windows.push(share);
+    before = after;
+  }
+  const middle = [...windows].sort((a, b) => a.all - b.all)[1];
+  return { ...middle, whole: windows.reduce((sum, share) => sum + share.all, 0) / windows.length };
 }
 
 const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
 async function until(page, text) {
   for (let i = 0; i < 500 && !(await screen(page)).includes(text); ++i) await sleep(20);
 }
-const KINDS = ['renderer', 'gpu-process', 'browser', 'utility'];
 const pages = [['', url]];
 let beforeServer = null;
 if (beforeDir) {
-  beforeServer = await serve(fs.existsSync(path.join(beforeDir, 'site')) ? path.join(beforeDir, 'site') : beforeDir, 0);
+  beforeServer = await serve(siteOf(beforeDir), 0);
   pages.unshift(['before: ', `http://127.0.0.1:${beforeServer.address().port}/`]);
 }
-const idle = new Map(pages.map(([label]) => [label, { menu: [], input: [] }]));
-for (let run = 0; run < runs; ++run) {
-  for (const [label, address] of pages) {
-    const browser = await launchChromium(`cpu-${label ? 'before-' : ''}${run}`);
-    const page = await browser.newPage();
-    await page.goto(address);
-    await until(page, 'Premi un tasto per iniziare.');
-    await page.keyboard.press('Space');  // the audio starts with the first key
-    await until(page, 'per le istruzioni');
-    // Three windows of 10 s: once in the first minute of waiting the browser compiles the game's
-    // hot functions optimised, and once, 30 s after its start, it runs tasks of its own and a
-    // garbage collection; each falls into one window. The median window is the steady cost, the
-    // three together what the first 30 s cost.
-    const measure = async () => {
-      await sleep(3000);  // the audio context is suspended after a second of silence
-      const windows = [];
-      let before = treeCpu(browser.process().pid);
-      for (let w = 0; w < 3; ++w) {
-        await sleep(10000);
-        const after = treeCpu(browser.process().pid);
-        const share = {};
-        for (const k of ['all', ...KINDS]) share[k] = (100 * ((after[k] || 0) - (before[k] || 0))) / 10;
-        windows.push(share);
-        before = after;
-      }
-      const middle = [...windows].sort((a, b) => a.all - b.all)[1];
-      return { ...middle, whole: windows.reduce((sum, share) => sum + share.all, 0) / windows.length };
-    };
-    idle.get(label).menu.push(await measure());
-    await page.keyboard.press('2');
-    await until(page, 'Quanti giocatori');
-    idle.get(label).input.push(await measure());
-    await browser.close();
-  }
+
+// The floor: a bare canvas of the page's own size, with the page's context, repainting one text
+// row's strip as often as the page changes (4 blink phases a second at the menu, 8 cursor phases
+// at a line input), and the same canvas never changing.
+function bareCanvas(canvas, perSecond, options) {
+  const strip = canvas.height / 25;
+  return `<body style="margin:0;background:#000"><canvas id="c" width="${canvas.width}" height="${canvas.height}"
+    style="display:block;width:${canvas.cssWidth}px;height:${canvas.cssHeight}px"></canvas>
+    <script>const c = document.getElementById('c').getContext('2d', ${JSON.stringify(options)}); let i = 0;
+    ${perSecond ? `setInterval(() => { c.fillStyle = i++ % 2 ? '#aaa' : '#000'; c.fillRect(0, ${12 * strip}, ${canvas.width}, ${strip}); },
+      ${1000 / perSecond});` : ''}</script></body>`;
 }
-for (const [label] of pages) {
-  for (const [where, name] of [['menu', 'idle at the main menu'], ['input', 'at a line input (cursor blinking)']]) {
-    const shares = idle.get(label)[where];
-    const byKind = KINDS.map((k) => `${k} ${median(shares.map((s) => s[k])).toFixed(1)}`).join(', ');
-    report(`${label}CPU of the Chromium process tree, ${name}, steady`, shares.map((s) => s.all), '% of a core', 2,
-      `utime+stime of the tree from /proc, the median of three 10 s windows; medians by process: ${byKind}`);
-    report(`${label}the same over the whole 30 s`, shares.map((s) => s.whole), '% of a core', 2,
-      "the three windows' mean, one-time work included: the optimising compile, the browser's own tasks 30 s after its start");
+const PAGE_CONTEXT = { alpha: false, desynchronized: true };
+
+for (const name of browserNames) {
+  const idle = new Map(pages.map(([label]) => [label, { menu: [], input: [] }]));
+  let canvas = null;
+  const contexts = [];
+  for (let run = 0; run < runs; ++run) {
+    for (const [label, address] of pages) {
+      const browser = await start(name);
+      const page = await browser.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.goto(address);
+      await until(page, 'Premi un tasto per iniziare.');
+      await page.keyboard.press(spaceKey(name));  // the audio starts with the first key
+      await until(page, 'per le istruzioni');
+      if (!label) {
+        canvas = await page.$eval('#screen', (c) => ({ width: c.width, height: c.height,
+          cssWidth: c.getBoundingClientRect().width, cssHeight: c.getBoundingClientRect().height }));
+      }
+      idle.get(label).menu.push(await idleShares(browser));
+      await page.keyboard.press('2');
+      await until(page, 'Quanti giocatori');
+      idle.get(label).input.push(await idleShares(browser));
+      if (!label) {
+        // One audio context for the page's load, after a hundred keys more.
+        await page.keyboard.press('0');
+        await page.keyboard.press('Enter');
+        await until(page, 'per le istruzioni');
+        for (let i = 0; i < 50; ++i) {
+          await page.keyboard.press('1');
+          await until(page, 'I S T R U Z I O N I');
+          await page.keyboard.press('Enter');
+          await until(page, 'per le istruzioni');
+        }
+        contexts.push(await page.evaluate(() => window.zeltoRace.audioContexts()));
+      }
+      await browser.close();
+    }
   }
+  const floors = {};
+  for (const [what, perSecond] of [['still', 0], ['menu', 4], ['input', 8]]) {
+    floors[what] = [];
+    for (let run = 0; run < runs; ++run) {
+      const browser = await start(name);
+      const page = await browser.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.setContent(bareCanvas(canvas, perSecond, PAGE_CONTEXT));
+      await sleep(3000);
+      const before = treeCpu(browser.process().pid).all;
+      await sleep(10000);
+      floors[what].push((100 * (treeCpu(browser.process().pid).all - before)) / 10);
+      await browser.close();
+    }
+  }
+  const canvasSize = `${canvas.width} x ${canvas.height} shown at ${canvas.cssWidth.toFixed(0)} x ${canvas.cssHeight.toFixed(0)}`;
+  report(`${name}: a bare canvas of the page's (${canvasSize}) that never changes`, floors.still, '% of a core', 2,
+    'utime+stime of the browser\'s process tree from /proc over 10 s');
+  for (const [label] of pages) {
+    for (const [where, title, perSecond] of [['menu', 'idle at the main menu', 4], ['input', 'at a line input (cursor blinking)', 8]]) {
+      const shares = idle.get(label)[where];
+      const kinds = [...new Set(shares.flatMap((s) => Object.keys(s)))].filter((k) => !['all', 'whole'].includes(k)).sort();
+      const byKind = kinds.map((k) => `${k} ${median(shares.map((s) => s[k] || 0)).toFixed(1)}`).join(', ');
+      report(`${name}: ${label}CPU of the process tree, ${title}, steady`, shares.map((s) => s.all), '% of a core', 2,
+        `the median of three 10 s windows${name === 'chromium' ? `; medians by process: ${byKind}` : ''}`);
+      report(`${name}: ${label}the same over the whole 30 s`, shares.map((s) => s.whole), '% of a core', 2,
+        "the three windows' mean, one-time work included");
+      if (!label) {
+        report(`${name}: the floor, the bare canvas repainting a strip ${perSecond} times a second`, floors[where], '% of a core', 2, 'same');
+        console.log(`${name}: ${where} steady over its floor: ${(median(shares.map((s) => s.all)) - median(floors[where])).toFixed(2)} points`);
+      }
+    }
+  }
+  console.log(`${name}: audio contexts a page load made after some 110 keys: ${contexts.join(', ')}`);
 }
 if (beforeServer) beforeServer.close();
 
-// The page with nothing changing, for the floor.
-const still = [];
-for (let run = 0; run < runs; ++run) {
-  const browser = await launchChromium(`still-${run}`);
-  const page = await browser.newPage();
-  await page.setContent('<canvas width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>');
-  await sleep(3000);
-  const before = treeCpuSeconds(browser.process().pid);
-  await sleep(10000);
-  still.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
-  await browser.close();
-}
-report('CPU of the Chromium process tree, a bare canvas that never changes', still, '% of a core', 2, 'same');
-
-// For comparison: a bare canvas of the same size repainting one 16-row strip 4 and 8 times a
-// second, as the menu's blinking cells and a line input's cursor make the page do; with an
-// ordinary 2D context, and with a desynchronized one as the page's.
-for (const desynchronized of [false, true]) {
+// For comparison, in Chromium: the same bare canvas with an ordinary 2D context, repainting its
+// strip 4 and 8 times a second.
+if (browserNames.includes('chromium')) {
+  const canvas = await (async () => {
+    const browser = await start('chromium');
+    const page = await browser.newPage();
+    await page.setViewport(VIEWPORT);
+    await page.goto(url);
+    await until(page, 'Premi un tasto per iniziare.');
+    const size = await page.$eval('#screen', (c) => ({ width: c.width, height: c.height,
+      cssWidth: c.getBoundingClientRect().width, cssHeight: c.getBoundingClientRect().height }));
+    await browser.close();
+    return size;
+  })();
   for (const perSecond of [4, 8]) {
     const bare = [];
     for (let run = 0; run < runs; ++run) {
-      const browser = await launchChromium(`bare-${desynchronized}-${perSecond}-${run}`);
+      const browser = await start('chromium');
       const page = await browser.newPage();
-      await page.setContent(`<canvas id="c" width="640" height="400" style="width:640px;height:480px;image-rendering:pixelated"></canvas>
-        <script>const c = document.getElementById('c').getContext('2d', { desynchronized: ${desynchronized} }); let i = 0;
-        setInterval(() => { c.fillStyle = i++ % 2 ? '#aaa' : '#000'; c.fillRect(0, 200, 640, 16); }, ${1000 / perSecond});</script>`);
+      await page.setViewport(VIEWPORT);
+      await page.setContent(bareCanvas(canvas, perSecond, {}));
       await sleep(3000);
-      const before = treeCpuSeconds(browser.process().pid);
+      const before = treeCpu(browser.process().pid).all;
       await sleep(10000);
-      bare.push((100 * (treeCpuSeconds(browser.process().pid) - before)) / 10);
+      bare.push((100 * (treeCpu(browser.process().pid).all - before)) / 10);
       await browser.close();
     }
-    report(`CPU of the Chromium process tree, a bare canvas${desynchronized ? ' (desynchronized context)' : ''} repainting a strip ${perSecond} times a second`,
-      bare, '% of a core', 2, 'same');
+    report(`chromium: the bare canvas with an ordinary context, repainting a strip ${perSecond} times a second`, bare,
+      '% of a core', 2, 'same');
   }
 }
 server.close();

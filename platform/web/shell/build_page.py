@@ -85,6 +85,7 @@ def main():
             '<link rel="apple-touch-icon" href="icon-192.png">\n'
             '<link rel="manifest" href="manifest.webmanifest">\n'
             '<link rel="preload" href="zelto-race.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+            '<link rel="preload" href="zelto-race.js" as="script">\n'
             '<link rel="stylesheet" href="page.css">')
     page = (template.replace("@CSP@", site_csp).replace("@HEAD@", head)
             .replace("@WASM_BYTES@", str(wasm_path.stat().st_size))

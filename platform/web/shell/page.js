@@ -95,7 +95,7 @@ onViewChange = () => {
   canvas.width = WIDTH * view.across;
   canvas.height = HEIGHT * view.down;
   context.imageSmoothingEnabled = false;
-  draw(0, HEIGHT);
+  if (!firstFrame) draw(0, HEIGHT);
 };
 
 // The picture's rows `top` to `bottom` - 1 changed (none: only the border colour did).
@@ -228,7 +228,8 @@ function loadFailed(error) {
   loading.hidden = false;
 }
 
-async function fetchWasm(imports) {
+// The program's WebAssembly, compiled as it streams in, while the page sets itself up.
+async function compileWasm() {
   const response = await fetch('zelto-race.wasm', { credentials: 'same-origin' });
   if (!response.ok) throw new Error(`zelto-race.wasm: ${response.status} ${response.statusText}`);
   let received = 0;
@@ -241,7 +242,7 @@ async function fetchWasm(imports) {
       controller.enqueue(chunk);
     },
   }));
-  return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'content-type': 'application/wasm' } }), imports);
+  return WebAssembly.compileStreaming(new Response(counted, { headers: { 'content-type': 'application/wasm' } }));
 }
 
 const settings = {
@@ -255,8 +256,10 @@ if (embedded) {
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
   settings.wasmBinary = bytes;
 } else {
+  const compiled = compileWasm();
   settings.instantiateWasm = (imports, receive) => {
-    fetchWasm(imports).then(({ instance, module: compiled }) => receive(instance, compiled), loadFailed);
+    compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
+      .catch(loadFailed);
     return {};
   };
 }
