@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Measures the browser build's figures (sizes, first frame, idle CPU of Chromium, WebAssembly
-# against native headless games) and prints each median with its spread and the command behind it.
-# No figure is a test. Needs what scripts/install-deps.sh --test installs (chromium, npm).
-#   bash scripts/web_figures.sh [--runs N] [--before COMMIT]
-# --before also measures the idle CPU of COMMIT's page, run by run beside this one's (built in its
-# worktree, build/commits/COMMIT).
+# Measures the browser build's figures (sizes, first frame and idle CPU in Chromium and Firefox
+# against a bare canvas's, audio contexts, WebAssembly against native headless games) and prints
+# each median with its spread and the command behind it. No figure is a test. Needs what
+# scripts/install-deps.sh --test installs (chromium, firefox-esr, npm).
+#   bash scripts/web_figures.sh [--runs N] [--before COMMIT] [--browsers chromium,firefox]
+# --before also measures COMMIT's sizes and the idle CPU of its page, run by run beside this one's
+# (built in its worktree, build/commits/COMMIT); --browsers names the browsers (both by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/build_commit.sh
 . scripts/lib/build_commit.sh
-usage="usage: scripts/web_figures.sh [--runs N] [--before COMMIT]"
+usage="usage: scripts/web_figures.sh [--runs N] [--before COMMIT] [--browsers chromium,firefox]"
 runs=5
 before=
+browsers=chromium,firefox
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     --before) before=${2:-}; [[ -n "$before" ]] || { echo "$usage" >&2; exit 64; }; shift 2 ;;
+    --browsers) browsers=${2:-}; [[ "$browsers" =~ ^(chromium|firefox)(,(chromium|firefox))?$ ]] || { echo "$usage" >&2; exit 64; }
+                shift 2 ;;
     *) echo "$usage" >&2; exit 64 ;;
   esac
 done
@@ -29,4 +33,4 @@ before_dir=
 if [[ -n "$before" ]]; then
   before_dir=$(build_commit "$before" web all) || { echo "$usage" >&2; exit 64; }
 fi
-node tests/web/figures.mjs build/web build/default/zelto-race . "$runs" $before_dir
+ZR_FIGURES_BROWSERS=$browsers node tests/web/figures.mjs build/web build/default/zelto-race . "$runs" $before_dir

@@ -26,7 +26,7 @@ import path from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
 import { isHoofPair, runs } from './worklet_units.mjs';
-import { canvasMatches, check, openPage, outcome, referencePictures, screen, sleep, until } from './page_driver.mjs';
+import { canvasMatches, check, openPage, referencePictures, runTest, screen, sleep, typeLine, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-browser-'));
@@ -35,11 +35,6 @@ const pictures = referencePictures(nativeProgram, work);
 const server = await serve(path.join(buildDir, 'site'), 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch('chromium', { profile: path.join(work, 'profile') });
-
-async function typeLine(page, text) {
-  await page.keyboard.type(text, { delay: 20 });
-  await page.keyboard.press('Enter');
-}
 
 // A dead key and the letter after it, as the browser gets them from the system's input method:
 // the dead key goes down as a key of the composition (229), its mark is composed, then the
@@ -152,7 +147,7 @@ function lowestContrast(page) {
   }, PALETTE);
 }
 
-try {
+await runTest('browser test', async () => {
   // --- The site, from the local server.
   const page = await openPage(browser, [`${origin}/`, 'blob:', 'data:']);
   await page.evaluateOnNewDocument(() => {
@@ -341,7 +336,7 @@ try {
   const refused = await page.evaluate(() => [window.zeltoRace.exitStatus, window.zeltoRace.message()]);
   const shownMessage = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
   check(refused[0] === 12 && refused[1] === 'the recording: truncated at byte 0: the file is empty' &&
-    shownMessage === `This recording is cut short. ${refused[1]}`,
+    shownMessage === `This recording is cut short. (${refused[1]})`,
   `an empty file is refused: ${refused}; the page says "${shownMessage}"`);
   await page.keyboard.press('Space');
   if (await until(page, 'Premi un tasto per iniziare.')) check(true, '"Play again" takes Enter and Space');
@@ -424,11 +419,8 @@ try {
   `the page's words in Italian for an Italian browser (${words.join(' | ')})`);
   await italianBrowser.close();
 
-} catch (error) {
-  check(false, `the test ran to its end (${error.stack})`);
-} finally {
+}, async () => {
   await browser.close();
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
-}
-process.exit(outcome('browser test'));
+});

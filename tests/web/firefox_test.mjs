@@ -10,7 +10,7 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { canvasMatches, check, openPage, outcome, referencePictures, sleep, until } from './page_driver.mjs';
+import { canvasMatches, check, openPage, referencePictures, runTest, sleep, typeLine, until } from './page_driver.mjs';
 import { isHoofPair, runs } from './worklet_units.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -22,12 +22,7 @@ const requested = [];
 server.on('request', (request) => requested.push(request.url));
 const browser = await launch('firefox', { profile: path.join(work, 'profile') });
 
-async function typeLine(page, text) {
-  await page.keyboard.type(text, { delay: 20 });
-  await page.keyboard.press('Enter');
-}
-
-try {
+await runTest('firefox test', async () => {
   const page = await openPage(browser, [`${origin}/`, 'data:', 'blob:', 'about:']);
   await page.goto(`${origin}/`);
   await until(page, 'Premi un tasto per iniziare.');
@@ -64,11 +59,8 @@ try {
   check(requested.includes('/icon-32.png') && !requested.includes('/favicon.ico'), 'Firefox takes the page\'s own icon');
   check(page.problems.length === 0, `in Firefox no console error, no request elsewhere ${page.problems.join('; ')}`);
   await page.close();
-} catch (error) {
-  check(false, `the test ran to its end (${error.stack})`);
-} finally {
+}, async () => {
   await browser.close();
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
-}
-process.exit(outcome('firefox test'));
+});

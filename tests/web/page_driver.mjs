@@ -18,10 +18,18 @@ export function check(condition, what) {
   return condition;
 }
 
-// Prints the outcome and gives the process's exit status.
-export function outcome(name) {
+// Runs a test's checks (a throw counts as a failure), then its clean-up, and ends the process
+// with the outcome.
+export async function runTest(name, checks, cleanUp) {
+  try {
+    await checks();
+  } catch (error) {
+    check(false, `the test ran to its end (${error.stack})`);
+  } finally {
+    await cleanUp();
+  }
   console.log(failures.length === 0 ? `${name}: all passed` : `${name}: ${failures.length} failed`);
-  return failures.length === 0 ? 0 : 1;
+  process.exit(failures.length === 0 ? 0 : 1);
 }
 
 // A page that notes its console errors, its uncaught errors and every request that leaves `allowed`
@@ -39,6 +47,11 @@ export async function openPage(browser, allowed, viewport = { width: 1024, heigh
     if (!allowed.some((prefix) => url.startsWith(prefix))) page.problems.push(`request to ${url}`);
   });
   return page;
+}
+
+export async function typeLine(page, text) {
+  await page.keyboard.type(text, { delay: 20 });
+  await page.keyboard.press('Enter');
 }
 
 export const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());

@@ -14,7 +14,7 @@ import path from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
 import { isBell } from './worklet_units.mjs';
-import { canvasMatches, check, openPage, outcome, referencePictures, screen, sleep, soundsHeard, until } from './page_driver.mjs';
+import { canvasMatches, check, openPage, referencePictures, runTest, screen, sleep, soundsHeard, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-phone-'));
@@ -66,7 +66,7 @@ async function tapKeys(page, keys) {
   }
 }
 
-try {
+await runTest('phone test', async () => {
   const page = await openPage(browser, [`${origin}/`, 'blob:', 'data:'], PORTRAIT);
   await page.goto(`${origin}/`);
   await until(page, 'Premi un tasto per iniziare.');
@@ -150,11 +150,8 @@ try {
   check(await page.evaluate(() => window.zeltoRace.audioContexts()) === 1, 'one audio context for the page\'s life');
   check(page.problems.length === 0, `no console error, no request elsewhere ${page.problems.join('; ')}`);
   await page.close();
-} catch (error) {
-  check(false, `the test ran to its end (${error.stack})`);
-} finally {
+}, async () => {
   await browser.close();
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
-}
-process.exit(outcome('phone test'));
+});

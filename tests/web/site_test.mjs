@@ -13,7 +13,7 @@ import zlib from 'node:zlib';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { check, openPage, outcome, soundsHeard, until } from './page_driver.mjs';
+import { check, openPage, runTest, soundsHeard, until } from './page_driver.mjs';
 import { isBell } from './worklet_units.mjs';
 
 const buildDir = path.resolve(process.argv[2]);
@@ -63,7 +63,7 @@ const refused = await Promise.all(['zelto-race.wasm.gz', '../site/index.html', '
 check(refused.every((response) => response.status === 404), `only the page's files are served (${refused.map((r) => r.status)})`);
 
 const browser = await launch('chromium', { profile: path.join(work, 'profile') });
-try {
+await runTest('site test', async () => {
   // --- Installable, and offline once its worker has it.
   const page = await openPage(browser, [`${origin}/`, 'blob:', 'data:']);
   await page.goto(`${origin}/`);
@@ -112,11 +112,8 @@ try {
   check(bells === 1 && contexts === 1, `from disk the bell reaches the worklet (${bells}), on one audio context after 32 keys (${contexts})`);
   check(single.problems.length === 0, `the single file: no console error, no request elsewhere ${single.problems.join('; ')}`);
   await single.close();
-} catch (error) {
-  check(false, `the test ran to its end (${error.stack})`);
-} finally {
+}, async () => {
   await browser.close();
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
-}
-process.exit(outcome('site test'));
+});

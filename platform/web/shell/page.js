@@ -173,7 +173,7 @@ function start(call) {
     current = null;
     window.zeltoRace.exitStatus = status;
     const line = module.UTF8ToString(module._zr_message());
-    message.textContent = [words.ended[status], line].filter(Boolean).join(' ');
+    message.textContent = words.ended[status] && line ? `${words.ended[status]} (${line})` : words.ended[status] || line;
     message.hidden = message.textContent === '';
     offerRecording();
     ended.hidden = false;

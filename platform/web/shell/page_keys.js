@@ -111,6 +111,10 @@ keys.addEventListener('input', (event) => {
 keys.addEventListener('compositionend', takeText);
 // A click or a tap on the input, or the focus coming back, may leave a caret.
 keys.addEventListener('focus', hideCaret);
+// The keyboard key shows whether the phone's keyboard is up.
+const typeKey = document.getElementById('type');
+keys.addEventListener('focus', () => typeKey.setAttribute('aria-pressed', 'true'));
+keys.addEventListener('blur', () => typeKey.setAttribute('aria-pressed', 'false'));
 keys.addEventListener('pointerup', hideCaret);
 keys.addEventListener('click', hideCaret);
 hideCaret();
@@ -140,7 +144,7 @@ for (const button of document.querySelectorAll('[data-key]')) {
 }
 
 // The keyboard key raises the phone's keyboard for a name, and takes it down again.
-document.getElementById('type').addEventListener('click', () => {
+typeKey.addEventListener('click', () => {
   if (document.activeElement === keys) keys.blur();
   else focusKeys(true);
 });
