@@ -157,8 +157,14 @@ int runTerminal(const app::Options& options) {
       case app::Options::TerminalGraphics::Kitty: terminal.graphics = Choice::Kitty; break;
       case app::Options::TerminalGraphics::Blocks: terminal.graphics = Choice::Blocks; break;
     }
-    // Before the screen is taken, where it can still be read.
-    std::cerr << "zelto-race: no sound in the terminal: the terminal's bell rings for beeps, and tunes are silent\n";
+#if ZR_HAS_WINDOW
+    // The window part's audio device, without a window.
+    terminal.speaker = app::openSpeaker(options.volume).release();
+#endif
+    // Said before the screen is taken, where it can still be read.
+    if (!terminal.speaker) {
+      std::cerr << "zelto-race: no sound device: the terminal's bell rings for beeps, and tunes are silent\n";
+    }
     return app::openTerminal(terminal);
   });
 }

@@ -224,7 +224,7 @@ std::string usageText() {
       "The mouse pointer hides over the picture in full screen and after 2 s without movement.\n"
       "After Ctrl+C the last screen stays until a key, the close button or 3 s.\n"
       "In the terminal: Ctrl+\\ is Ctrl+Break, F12 is Pause, Ctrl+Z suspends the game until fg;\n"
-      "beeps are the terminal's bell and tunes are silent.\n"
+      "without a sound device beeps are the terminal's bell and tunes are silent.\n"
       "\n"
       "exit statuses:\n";
   for (const auto& [status, meaning] : kExitStatuses) {

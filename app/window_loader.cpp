@@ -24,4 +24,11 @@ std::unique_ptr<platform::Platform> openWindow(const platform::sdl::WindowOption
   return std::unique_ptr<platform::Platform>(open(&options, icon));
 }
 
+std::unique_ptr<platform::sound::Speaker> openSpeaker(int volume) {
+  using Open = platform::sound::Speaker* (*)(int);
+  std::string why;
+  const auto open = reinterpret_cast<Open>(platform::shared::openProgramEntry(kModuleName, "zelto_race_open_speaker", "window", why));
+  return std::unique_ptr<platform::sound::Speaker>(open ? open(volume) : nullptr);
+}
+
 }  // namespace app

@@ -12,4 +12,8 @@ namespace app {
 // Without the window part, or without a display, one line on standard error and nullptr.
 std::unique_ptr<platform::Platform> openWindow(const platform::sdl::WindowOptions& options, const picture::Image* icon);
 
+// The window part's audio device alone, without a window, for the terminal; nullptr, saying
+// nothing, without the window part or a device.
+std::unique_ptr<platform::sound::Speaker> openSpeaker(int volume);
+
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "platform/shared/picture/picture.h"
 #include "platform/platform.h"
+#include "platform/shared/sound/speaker.h"
 
 namespace platform::sdl {
 
@@ -18,5 +19,9 @@ struct WindowOptions {
 // and window switchers. Without a display prints one line on standard error that names
 // --headless and returns nullptr.
 std::unique_ptr<Platform> openWindow(const WindowOptions& options, const picture::Image* icon = nullptr);
+
+// The audio device alone, for a front end without a window (SDL's audio only, no video driver);
+// nullptr without a device, saying nothing: the caller says what it does instead.
+std::unique_ptr<sound::Speaker> openSpeaker(int volume);
 
 }  // namespace platform::sdl

@@ -59,6 +59,7 @@ class TerminalPlatform : public Platform {
   TerminalPlatform(const TerminalOptions& options, std::unique_ptr<TerminalDevice> device)
       : options_(options),
         device_(std::move(device)),
+        speaker_(options.speaker),
         decoder_(std::getenv("TERM")),
         writer_(colourDepth()),
         start_(Clock::now()),
@@ -67,7 +68,7 @@ class TerminalPlatform : public Platform {
     holdWhileTooSmall();
   }
 
-  int64_t clockMicros() override { return startOfDayMicros_ + elapsedMicros(); }
+  int64_t clockMicros() override { return clockMicrosNow(); }
 
   void pollKeys(KeySink& sink) override {
     service();
@@ -85,13 +86,16 @@ class TerminalPlatform : public Platform {
     service();
     if (wait.poll) return;
     const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - clockMicros();
-    waitFor(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh()}));
+    waitFor(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
   }
 
   void sleepMicros(int64_t micros) override {
     const int64_t deadline = elapsedMicros() + micros;
     for (int64_t left = micros; left > 0 && !quitting(); left = deadline - elapsedMicros()) {
-      waitFor(std::min(left, microsUntilRefresh()));
+      waitFor(std::min({left, microsUntilRefresh(), microsUntilAudio()}));
+      // The console sleeps only while its sound player does not change: what it reported is all
+      // there is up to now. The sound first: drawing can wait a moment.
+      if (speaker_) speaker_->feed(settledMicros_ = std::max(settledMicros_, clockMicros()));
       service();
       refresh();
     }
@@ -105,19 +109,28 @@ class TerminalPlatform : public Platform {
   }
 
   void soundEvent(const SoundEvent& event) override {
-    // Without a speaker the terminal's bell stands in for beeps; tunes are silent.
-    if (event.kind == SoundEvent::Kind::Bell) device_->write("\a");
+    if (speaker_) {
+      speaker_->play(event);
+    } else if (event.kind == SoundEvent::Kind::Bell) {
+      device_->write("\a");  // without a speaker the terminal's bell stands in for beeps; tunes are silent
+    }
   }
 
-  void feedAudio(int64_t) override {}
-  int64_t soundFollowOnMicros() const override { return 0; }
+  void feedAudio(int64_t settledMicros) override {
+    settledMicros_ = settledMicros;
+    if (speaker_) speaker_->feed(settledMicros);
+  }
+
+  int64_t soundFollowOnMicros() const override { return speaker_ ? speaker_->followOnMicros() : 0; }
 
   std::optional<int> quitRequested() override {
-    if (quitting()) return 0;
-    return std::nullopt;
+    if (!quitting()) return std::nullopt;
+    speaker_.reset();  // silent at once, while the program unwinds
+    return 0;
   }
 
   void showLastScreen(int64_t micros) override {
+    speaker_.reset();
     const int64_t deadline = elapsedMicros() + micros;
     keys_.clear();
     for (int64_t left = micros; left > 0 && !quitting() && keys_.empty(); left = deadline - elapsedMicros()) {
@@ -135,6 +148,11 @@ class TerminalPlatform : public Platform {
   }
 
   bool quitting() const { return device_->endSignal() != 0 || device_->gone(); }
+
+  int64_t microsUntilAudio() const {
+    return speaker_ ? std::min(speaker_->microsUntilNeeded(clockMicrosNow()), kLongestWaitMicros) : kLongestWaitMicros;
+  }
+  int64_t clockMicrosNow() const { return startOfDayMicros_ + elapsedMicros(); }
 
   // The cell size for pixel graphics, sixel and kitty support: asked once, the answers read as
   // they come; the device attributes come last from every terminal, so they end the wait.
@@ -212,7 +230,9 @@ class TerminalPlatform : public Platform {
   void service() {
     if (device_->takeSuspend()) {
       const Clock::time_point began = Clock::now();
+      if (speaker_) speaker_->setPaused(true);
       device_->suspend();
+      if (speaker_) speaker_->setPaused(false);
       heldFor_ += Clock::now() - began;
       redraw_ = true;
     }
@@ -260,6 +280,7 @@ class TerminalPlatform : public Platform {
     pauseAsked_ = false;
     const Clock::time_point began = Clock::now();
     device_->write("\x1b[22;0t\x1b]2;Zelto Race (in pausa)\a");
+    if (speaker_) speaker_->setPaused(true);
     keys_.clear();
     while (keys_.empty() && !pauseAsked_ && !quitting()) {
       waitFor(kLongestWaitMicros);
@@ -269,6 +290,7 @@ class TerminalPlatform : public Platform {
     keys_.clear();
     pauseAsked_ = false;
     device_->write("\x1b[23;0t");
+    if (speaker_) speaker_->setPaused(false);
     heldFor_ += Clock::now() - began;
   }
 
@@ -327,6 +349,8 @@ class TerminalPlatform : public Platform {
 
   TerminalOptions options_;
   std::unique_ptr<TerminalDevice> device_;
+  std::unique_ptr<sound::Speaker> speaker_;
+  int64_t settledMicros_ = 0;  // the sound player has reported everything that starts by then
   KeyDecoder decoder_;
   CellWriter writer_;
   RacePicture picture_;
@@ -359,6 +383,7 @@ std::unique_ptr<Platform> openTerminal(const TerminalOptions& options) {
   auto device = std::make_unique<TerminalDevice>();
   std::string why;
   if (!device->open(why)) {
+    delete options.speaker;
     std::fprintf(stderr, "zelto-race: %s\n", why.c_str());
     return nullptr;
   }

@@ -1,11 +1,12 @@
 #pragma once
 // The terminal backend: the game in the terminal it was started from, text screens cell for cell
 // and the race as pixel graphics (sixel, kitty) or Unicode blocks; keys from the terminal's
-// escape sequences; the bell for beeps.
+// escape sequences; the sound through a borrowed speaker, or the terminal's bell for beeps.
 #include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/shared/sound/speaker.h"
 
 namespace platform::terminal {
 
@@ -13,6 +14,9 @@ enum class GraphicsChoice : uint8_t { Auto, Sixel, Kitty, Blocks };
 
 struct TerminalOptions {
   GraphicsChoice graphics = GraphicsChoice::Auto;
+  // The speaker to play through, which the platform then owns; none: the terminal's bell for
+  // beeps, and tunes are silent.
+  sound::Speaker* speaker = nullptr;
 };
 
 // Takes the terminal on standard input and output (both must be one): the alternate screen, the

@@ -55,7 +55,7 @@ echo \$? > $work/status
 stty -g > $work/after
 echo game-over
 SCRIPT
-  keys "clear; bash $work/run.sh" Enter
+  keys "clear; ${run_env:-} bash $work/run.sh" Enter
 }
 game_pid() { local i; for i in $(seq 100); do [[ -s $work/pid ]] && { cat "$work/pid"; return; }; sleep 0.05; done; }
 # After the game: its status, and the terminal as it was (modes, main screen, cursor shown, wrapping).
@@ -175,6 +175,59 @@ for ending in TERM:0 HUP:0 SEGV:139; do
   wait_for "Premi un tasto per iniziare." && kill -s "$signal" "$(game_pid)"
   given_back "SIG$signal" "${ending##*:}"
 done
+
+# Sound: through the window part's audio device (SDL's disk driver here) without a window or any
+# of SDL's video drivers (the libraries SDL itself links, X11's and Wayland's clients among them,
+# come with it; a video driver would bring its EGL, GLX or DRI driver); without a device, one line
+# says the bell stands in. A recorded race is
+# replayed so that its hoof beats come at known times.
+cat >"$work/race.zr" <<'SCRIPT'
+until "Premi un tasto per iniziare."
+key space
+until "per giocare"
+key 2
+until "Quanti giocatori"
+type 1
+key enter
+until "GIOC.  1"
+type Ada
+key enter
+until "Ada,su che cavallo"
+type 1
+key enter
+until "Ada,quanto punti"
+type 100
+key enter
+until "per farli partire"
+key space
+wait 6
+quit
+SCRIPT
+"$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null
+start_shell 80 25
+rm -f "$work/sound.raw"
+run_env="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound.raw" run_game --replay "$work/race.rec"
+pid=$(game_pid)
+maps=""
+for i in $(seq 100); do
+  maps=$(cat "/proc/$pid/maps" 2>/dev/null)
+  grep -q libSDL2 <<<"$maps" && break
+  sleep 0.05
+done
+grep -q libSDL2 <<<"$maps" && ! grep -qE 'libEGL|libGLX|libGL\.|_dri\.so|libvulkan' <<<"$maps" &&
+  pass "sound: SDL's audio loaded, none of its video drivers" ||
+  fail "sound: the libraries loaded: $(grep -oE '[^/]*\.so[^ ]*' <<<"$maps" | sort -u | tr '\n' ' ')"
+wait_for game-over 20
+sounding=$(python3 -c "import array,sys; a=array.array('h'); a.frombytes(open(sys.argv[1],'rb').read()); print(sum(1 for x in a if x))" "$work/sound.raw" 2>/dev/null)
+((${sounding:-0} > 4800)) && pass "sound: the race's hoof beats played ($((sounding / 48)) ms of sound)" ||
+  fail "sound: ${sounding:-no} samples of sound"
+start_shell 80 25
+run_env="SDL_AUDIODRIVER=none" run_game
+wait_for "Premi un tasto per iniziare." && keys Space
+wait_for "per giocare" && keys Escape
+wait_for game-over
+grep -q "no sound device: the terminal's bell rings for beeps, and tunes are silent" "$work/err" &&
+  pass "no sound device: $(head -1 "$work/err")" || fail "no sound device: $(cat "$work/err")"
 
 # The tmux session killed: the program ends by itself.
 start_shell 80 25

@@ -13,4 +13,9 @@ ZR_MODULE_EXPORT platform::Platform* zelto_race_open_window(
     const platform::sdl::WindowOptions* options, const picture::Image* icon) {
   return platform::sdl::openWindow(*options, icon).release();
 }
+
+// openSpeaker, owned by the caller: the audio device alone (nullptr without one).
+ZR_MODULE_EXPORT platform::sound::Speaker* zelto_race_open_speaker(int volume) {
+  return platform::sdl::openSpeaker(volume).release();
+}
 }

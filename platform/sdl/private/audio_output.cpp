@@ -8,9 +8,9 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
+std::unique_ptr<AudioOutput> AudioOutput::open(int volume, bool quiet) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
+    if (!quiet) std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<AudioOutput> output(new AudioOutput(volume));
@@ -26,7 +26,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int volume) {
   // Rate and format are fixed (SDL converts for the device), so a unit stays 120 samples.
   output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (output->device_ == 0) {
-    std::fprintf(stderr, "zelto-race: no audio device (%s); playing silently\n", SDL_GetError());
+    if (!quiet) std::fprintf(stderr, "zelto-race: no audio device (%s); playing silently\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

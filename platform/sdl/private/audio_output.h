@@ -43,8 +43,8 @@ class AudioOutput : private sound::ToneSink {
   static constexpr int64_t kAheadMicros = 40000;
 
   // Opens the device and starts it at `volume` (0-100); nullptr, with the reason on standard
-  // error, when there is none.
-  static std::unique_ptr<AudioOutput> open(int volume = sound::ToneRenderer::kDefaultVolume);
+  // error unless `quiet`, when there is none.
+  static std::unique_ptr<AudioOutput> open(int volume = sound::ToneRenderer::kDefaultVolume, bool quiet = false);
   ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
