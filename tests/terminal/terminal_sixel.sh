@@ -6,6 +6,7 @@
 # Usage: terminal_sixel.sh PROGRAM SOURCE_DIR
 set -uo pipefail
 program=$(realpath "$1")
+source=$(realpath "$2")
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -19,32 +20,8 @@ for tool in Xvfb xterm xdotool import convert compare; do
 done
 
 # The headless run of a game up to its countdown, recorded; the picture 1 s into the countdown.
-cat >"$work/race.zr" <<SCRIPT
-until "Premi un tasto per iniziare."
-key space
-until "per giocare"
-key 2
-until "Quanti giocatori"
-type 1
-key enter
-until "GIOC.  1"
-type Ada
-key enter
-until "Ada,su che cavallo"
-type 1
-key enter
-until "Ada,quanto punti"
-type 100
-key enter
-until "per farli partire"
-key space
-wait 1
-png "$work/countdown.png"
-wait 4.7
-png "$work/race.png"
-wait 1
-quit
-SCRIPT
+{ cat "$source/tests/terminal/to_the_countdown.zr"
+  printf 'wait 1\npng "%s"\nwait 4.7\npng "%s"\nwait 1\nquit\n' "$work/countdown.png" "$work/race.png"; } >"$work/race.zr"
 "$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null ||
   { echo "FAIL the headless run"; exit 1; }
 for moment in countdown race; do convert "$work/$moment.png" -sample 320x200 "$work/$moment-320.png"; done

@@ -6,6 +6,7 @@
 # Usage: terminal_tmux.sh PROGRAM SOURCE_DIR
 set -uo pipefail
 program=$(realpath "$1")
+source=$(realpath "$2")
 work=$(mktemp -d)
 socket="zr-test-$$"
 tm() { tmux -L "$socket" "$@"; }
@@ -17,26 +18,19 @@ pass() { echo "ok   $*"; passed=$((passed + 1)); }
 
 # The pane's text, or with -e its colours too.
 screen() { tm capture-pane -p -t game "$@"; }
-# Waits up to SECONDS (default 10) for TEXT on the screen; a short wait between looks.
-wait_for() {
-  local text=$1 limit=${2:-10} start=$SECONDS
+# Waits up to SECONDS (default 10) for TEXT on the screen (wait_for), or for a line that matches
+# the extended regular expression PATTERN (wait_line); a short wait between looks.
+wait_match() {
+  local mode=$1 text=$2 limit=${3:-10} start=$SECONDS
   while ((SECONDS - start < limit)); do
-    screen | grep -qF -- "$text" && return 0
+    screen | grep -q "$mode" -- "$text" && return 0
     sleep 0.05
   done
   echo "  (waited ${limit}s for \"$text\"; the screen:)"; screen | sed 's/^/  | /'
   return 1
 }
-# The same for a line that matches the extended regular expression PATTERN.
-wait_line() {
-  local pattern=$1 limit=${2:-10} start=$SECONDS
-  while ((SECONDS - start < limit)); do
-    screen | grep -qE -- "$pattern" && return 0
-    sleep 0.05
-  done
-  echo "  (waited ${limit}s for a line /$pattern/)"
-  return 1
-}
+wait_for() { wait_match -F "$@"; }
+wait_line() { wait_match -E "$@"; }
 keys() { tm send-keys -t game "$@"; }
 # A new session of COLUMNS x ROWS running an interactive shell with the terminal's modes saved.
 start_shell() {
@@ -181,28 +175,7 @@ done
 # come with it; a video driver would bring its EGL, GLX or DRI driver); without a device, one line
 # says the bell stands in. A recorded race is
 # replayed so that its hoof beats come at known times.
-cat >"$work/race.zr" <<'SCRIPT'
-until "Premi un tasto per iniziare."
-key space
-until "per giocare"
-key 2
-until "Quanti giocatori"
-type 1
-key enter
-until "GIOC.  1"
-type Ada
-key enter
-until "Ada,su che cavallo"
-type 1
-key enter
-until "Ada,quanto punti"
-type 100
-key enter
-until "per farli partire"
-key space
-wait 6
-quit
-SCRIPT
+{ cat "$source/tests/terminal/to_the_countdown.zr"; printf 'wait 6\nquit\n'; } >"$work/race.zr"
 "$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null
 start_shell 80 25
 rm -f "$work/sound.raw"
