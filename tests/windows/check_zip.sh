@@ -6,14 +6,15 @@
 # - a UTF-8 file name, for a PNG and a recording, written and read back;
 # - the window under Xvfb and matchbox: started in full screen, Alt+Enter leaves it and comes
 #   back; Alt+S saves into the Pictures folder; the session's end ends a recorded game with
-#   status 0 and the recording whole, and so does Ctrl+C in the console it was started from; the
-#   close button.
-# With --game, then tests/scripts/window_game.sh on the windowed program too (each screen 0 pixels
-# off the headless PNG, the pause, the race's sound and the fanfare's length), once through SDL's
-# disk driver and once through its default one (WASAPI, to Wine's ALSA driver, to a file by ALSA's
-# file plugin): not in CI, as the fanfare came out 0.2 to 0.4 s short in two disk runs of five and
-# 10 ms long through the default driver.
-# Usage: check_zip.sh ZIP LINUX_PROGRAM SOURCE_DIR [--game]
+#   status 0 and the recording whole; the close button.
+# With --more, the checks that are not in CI, as they did not always hold under Wine: Ctrl+C typed
+# into the console window the program was started from ends a recorded game with status 0 and the
+# recording whole (it did not reach the program in two runs of seven); tests/scripts/window_game.sh
+# on the windowed program (each screen 0 pixels off the headless PNG, the pause, the race's sound
+# and the fanfare's length), once through SDL's disk driver and once through its default one
+# (WASAPI, to Wine's ALSA driver, to a file by ALSA's file plugin): the fanfare came out 0.2 to
+# 0.4 s short in two disk runs of five, and 10 ms long through the default driver.
+# Usage: check_zip.sh ZIP LINUX_PROGRAM SOURCE_DIR [--more]
 # Wine's prefix is made anew in build/windows-check/ and removed at the end, with all it started.
 set -euo pipefail
 zip=$(realpath "$1")
@@ -23,7 +24,7 @@ source=$(realpath "$3")
 . "$source/scripts/lib/window_driver.sh"
 mkdir -p "$source/build/windows-check"
 work=$(mktemp -d "$source/build/windows-check/run.XXXXXX")
-export WINEPREFIX=$work/wine WINEDEBUG=-all
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 # Wine links the user's folders (Pictures among them) to those of $HOME: a home of the test's own.
 export HOME=$work/home
 mkdir -p "$HOME/Pictures"
@@ -140,25 +141,29 @@ ended_within "$ended_at" 3000 "the session's end" || failed=1
 "$linux" --headless --replay "$work/session/game.zrr" >/dev/null && echo "the session's end kept the recording whole" ||
   fail "the recording of the session's end does not replay"
 
-# Ctrl+C in the console the program was started from (Wine's console window): status 0 and the
-# recording whole.
-(cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/console.raw" \
-   exec wine wineconsole zelto-race-cli.exe --record console.zrr) >"$work/console.out" 2>"$work/console.err" &
-game_pid=$!
-timeout 10 xdotool search --sync --name '^Zelto Race$' >/dev/null || fail "Ctrl+C: no window appeared"
-console=$(timeout 10 xdotool search --sync --name 'zelto-race-cli[.]exe$' | head -1) || true
-if [[ -n $console ]]; then
-  sent=$(date +%s.%N)
-  xdotool key --window "$console" ctrl+c
-  ended_within "$sent" 3000 "Ctrl+C in the console" || failed=1
-  "$linux" --headless --replay "$dir/console.zrr" >/dev/null && echo "Ctrl+C in the console kept the recording whole" ||
-    fail "the recording ended by Ctrl+C in the console does not replay"
-else
-  fail "Ctrl+C: no console window appeared"
-fi
+# The checks not in CI.
+if [[ ${4:-} == --more ]]; then
+  # Ctrl+C in the console the program was started from (Wine's console window): status 0 and the
+  # recording whole.
+  (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/console.raw" \
+     exec wine wineconsole zelto-race-cli.exe --record console.zrr) >"$work/console.out" 2>"$work/console.err" &
+  game_pid=$!
+  wid=$(timeout 10 xdotool search --sync --name '^Zelto Race$' | head -1) || fail "Ctrl+C: no window appeared"
+  console=$(timeout 10 xdotool search --sync --name 'zelto-race-cli[.]exe$' | head -1) || true
+  if [[ -n $console ]]; then
+    screen_matches "$work/ref/title.png" >/dev/null || true  # the game is under way
+    sent=$(date +%s.%N)
+    xdotool key --window "$console" ctrl+c
+    # A wait on the program with a limit: Ctrl+C did not always reach it.
+    timeout 5 tail --pid="$game_pid" -f /dev/null || { fail "Ctrl+C in the console: still running after 5 s"; stop_wine; }
+    ended_within "$sent" 3000 "Ctrl+C in the console" || failed=1
+    "$linux" --headless --replay "$dir/console.zrr" >/dev/null && echo "Ctrl+C in the console kept the recording whole" ||
+      fail "the recording ended by Ctrl+C in the console does not replay"
+  else
+    fail "Ctrl+C: no console window appeared"
+  fi
 
-# The whole game in the window, in that test's own X server: Wine starts again there.
-if [[ ${4:-} == --game ]]; then
+  # The whole game in the window, in that test's own X server: Wine starts again there.
   stop_wine
   kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
