@@ -2,6 +2,8 @@
 
 #include <termkey.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/scan_codes.h"
@@ -16,6 +18,7 @@ constexpr char kEsc = '\x1b';
 constexpr char kBel = '\x07';
 // Longer sequences and strings are no key and no reply of ours: they are dropped.
 constexpr size_t kLongestSequence = 256;
+constexpr long kMostParameters = 8;
 
 TerminalInput keyInput(uint8_t character, uint8_t scanCode, uint8_t shift) {
   TerminalInput input;
@@ -99,10 +102,27 @@ void functionKey(int number, uint8_t shift, std::vector<TerminalInput>& out) {
   out.push_back(keyInput(0, static_cast<uint8_t>(code), shift));
 }
 
+// A control sequence of a key or a reply of ours: its parameters (between "Esc [" and its final
+// byte) are digits and semicolons, after a question mark in the device attributes' reply.
+bool plainParameters(const std::string& sequence) {
+  if (sequence.starts_with("\x1b[[")) return sequence.size() == 4;  // the Linux console's F1-F5
+  // The final bytes of cursor, editing and function keys (rxvt's lower-case ones among them) and
+  // of the replies read; libtermkey misreads some others.
+  if (std::string_view("ABCDEFGHPQRSZabcd~tc").find(sequence.back()) == std::string_view::npos) return false;
+  size_t first = 2;
+  if (sequence.size() > 3 && sequence[2] == '?' && sequence.back() == 'c') first = 3;
+  return std::all_of(sequence.begin() + static_cast<std::ptrdiff_t>(first), sequence.end() - 1,
+                     [](char b) { return (b >= '0' && b <= '9') || b == ';'; });
+}
+
 // One key or reply as libtermkey decoded it; what the program does not use is dropped whole.
 void mapKey(TermKey* termKey, TermKeyKey& key, std::vector<TerminalInput>& out) {
   const uint8_t shift = shiftBits(key.modifiers);
-  switch (key.type) {
+  // The type as a number: libtermkey has been seen to hand back values outside its enumeration.
+  int type = 0;
+  static_assert(sizeof type == sizeof key.type);
+  std::memcpy(&type, &key.type, sizeof type);
+  switch (type) {
     case TERMKEY_TYPE_UNICODE:
       if (shift & kCtrl) {
         controlKey(key.code.codepoint, shift, out);
@@ -112,7 +132,13 @@ void mapKey(TermKey* termKey, TermKeyKey& key, std::vector<TerminalInput>& out) 
         for (const KeyEvent& typed : keys::textKeys(utf8, shift)) out.push_back(keyInput(typed.character, 0, typed.shift));
       }
       return;
-    case TERMKEY_TYPE_KEYSYM: symbolKey(key.code.sym, shift, out); return;
+    case TERMKEY_TYPE_KEYSYM: {
+      int sym = 0;
+      static_assert(sizeof sym == sizeof key.code.sym);
+      std::memcpy(&sym, &key.code.sym, sizeof sym);
+      if (sym > 0 && sym < TERMKEY_N_SYMS) symbolKey(key.code.sym, shift, out);
+      return;
+    }
     case TERMKEY_TYPE_FUNCTION: functionKey(key.code.number, shift, out); return;
     case TERMKEY_TYPE_UNKNOWN_CSI: {
       long args[16];
@@ -165,9 +191,10 @@ void KeyDecoder::take(char byte, std::vector<TerminalInput>& out) {
   switch (state_) {
     case State::Ground:
       if (byte == kEsc) {
+        character_.clear();
         state_ = State::Escape;
       } else {
-        text_ += byte;
+        takeText(byte);
       }
       return;
     case State::Escape:
@@ -177,6 +204,7 @@ void KeyDecoder::take(char byte, std::vector<TerminalInput>& out) {
       } else if (byte == 'O') {
         state_ = State::Ss3;
       } else if (std::string_view("]P_^X").find(byte) != std::string_view::npos) {
+        feedText(out);  // what came before the string goes out before what the string says
         state_ = State::String;
         command_ = byte == '_';
         sequence_.clear();
@@ -187,26 +215,42 @@ void KeyDecoder::take(char byte, std::vector<TerminalInput>& out) {
         endSequence(std::string(1, kEsc), out, true);
         return;
       } else {
-        // Alt with a key.
+        // Alt with a key of one byte; before a byte of another kind the Esc is dropped, so that
+        // libtermkey never sees an Esc that could begin a sequence with what follows.
         state_ = State::Ground;
-        text_ += kEsc;
-        text_ += byte;
+        if (c < 0x80) text_ += kEsc;
+        takeText(byte);
         return;
       }
       sequence_ += byte;
       return;
     case State::Csi:
+      // A byte that no control sequence holds ends it unread, and is read for itself.
+      if (c < 0x20 || c > 0x7E) {
+        state_ = State::Ground;
+        take(byte, out);
+        return;
+      }
       sequence_ += byte;
       // The Linux console's F1-F5 are "Esc [ [" and a letter.
       if (sequence_ == "\x1b[[") return;
-      if (c >= 0x40 && c <= 0x7E) {
+      if (c >= 0x40) {
         state_ = State::Ground;
-        if (sequence_.size() <= kLongestSequence) endSequence(sequence_, out, false);
+        // No key or reply of ours has other parameter bytes or intermediate ones (libtermkey's
+        // parser fails on some) or more parameters (it reads at most 16).
+        if (plainParameters(sequence_) && sequence_.size() <= kLongestSequence &&
+            std::count(sequence_.begin(), sequence_.end(), ';') < kMostParameters) {
+          endSequence(sequence_, out, false);
+        }
       }
       return;
     case State::Ss3:
-      sequence_ += byte;
       state_ = State::Ground;
+      if (c < 0x40 || c > 0x7E) {
+        take(byte, out);
+        return;
+      }
+      sequence_ += byte;
       endSequence(sequence_, out, false);
       return;
     case State::String:
@@ -228,6 +272,27 @@ void KeyDecoder::take(char byte, std::vector<TerminalInput>& out) {
       }
       return;
   }
+}
+
+void KeyDecoder::takeText(char byte) {
+  const auto c = static_cast<unsigned char>(byte);
+  const auto length = [](unsigned char lead) { return lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : 2u; };
+  if (c >= 0x80 && c <= 0xBF && !character_.empty()) {
+    character_ += byte;
+    if (character_.size() < length(static_cast<unsigned char>(character_[0]))) return;
+    size_t position = 0;
+    if (cp437::decodeUtf8(character_, position) != cp437::kReplacement && position == character_.size()) text_ += character_;
+    character_.clear();
+    return;
+  }
+  character_.clear();  // a character cut short by another byte is dropped
+  if (c < 0x80) {
+    text_ += byte;
+  } else if (c >= 0xC2 && c <= 0xF4) {
+    character_ += byte;
+  }
+  // Stray continuation bytes and bytes that begin no character (the 8-bit controls among them,
+  // which no UTF-8 terminal sends) are dropped.
 }
 
 void KeyDecoder::feedText(std::vector<TerminalInput>& out) {
@@ -272,6 +337,7 @@ void KeyDecoder::flush(std::vector<TerminalInput>& out) {
   // short becomes U+FFFD, which has no code.
   const State state = state_;
   state_ = State::Ground;
+  character_.clear();
   feedText(out);
   if (state == State::Escape) endSequence(std::string(1, kEsc), out, true);
   TermKeyKey key;

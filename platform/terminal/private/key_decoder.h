@@ -50,6 +50,8 @@ class KeyDecoder {
   enum class State : uint8_t { Ground, Escape, Csi, Ss3, String, StringEscape };
   size_t pending() const;
   void take(char byte, std::vector<TerminalInput>& out);
+  // A byte of text: well-formed UTF-8 characters and the ASCII codes go on to libtermkey.
+  void takeText(char byte);
   void feedText(std::vector<TerminalInput>& out);
   void endSequence(const std::string& sequence, std::vector<TerminalInput>& out, bool force);
   bool decode(std::vector<TerminalInput>& out);
@@ -59,6 +61,7 @@ class KeyDecoder {
   // a kind it does not know, or split into keys by it, is dropped rather than typed.
   State state_ = State::Ground;
   std::string text_;      // characters and control codes not yet decoded
+  std::string character_;  // the bytes of a UTF-8 character not yet whole
   std::string sequence_;  // the sequence or string being read
   bool command_ = false;  // the string is an application program command (the kitty replies)
 };
