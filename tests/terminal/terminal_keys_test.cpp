@@ -143,7 +143,8 @@ TEST(TerminalKeys, SequencesCutShortOrUnknownTypeNothing) {
 }
 
 TEST(TerminalKeys, TheTerminalsReplies) {
-  const auto out = decodeAll("\x1b[6;17;9t\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c\x1b[?1;2c");
+  // A VT340's attributes, as xterm gives them, list many more.
+  const auto out = decodeAll("\x1b[6;17;9t\x1b_Gi=31;OK\x1b\\\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c\x1b[?1;2c");
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].kind, Kind::CellSize);
   EXPECT_EQ(out[0].cellWidth, 9);

@@ -18,7 +18,7 @@ constexpr char kEsc = '\x1b';
 constexpr char kBel = '\x07';
 // Longer sequences and strings are no key and no reply of ours: they are dropped.
 constexpr size_t kLongestSequence = 256;
-constexpr long kMostParameters = 8;
+constexpr long kMostParameters = 16;
 
 TerminalInput keyInput(uint8_t character, uint8_t scanCode, uint8_t shift) {
   TerminalInput input;
