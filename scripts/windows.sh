@@ -95,8 +95,9 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt
 # Wine runs the build's icon step and the tests, in a prefix of our own. Its server and services
 # are started first, with none of our pipes, and kept to the end: a service started by a build
 # step or a test would hold that step's output pipe open, and the build or ctest would wait on it.
-# Wine's menu builder would write desktop entries and menus into the user's home: it is off.
-export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+# Wine's menu builder would write desktop entries and menus into the user's home: it is off. Its
+# server keeps a folder of its own in $TMPDIR: build/ too.
+export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d TMPDIR=$root/build
 wineboot </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 trap 'wineserver -k 2>/dev/null || true' EXIT  # and nothing of Wine's is left running

@@ -24,7 +24,7 @@ source=$(realpath "$3")
 . "$source/scripts/lib/window_driver.sh"
 mkdir -p "$source/build/windows-check"
 work=$(mktemp -d "$source/build/windows-check/run.XXXXXX")
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d TMPDIR=$work
 # Wine links the user's folders (Pictures among them) to those of $HOME: a home of the test's own.
 export HOME=$work/home
 mkdir -p "$HOME/Pictures"
