@@ -81,4 +81,27 @@ TEST(RefreshPacer, PhaseTurnsGiveTheRowsTheyChangeWithTheirPhases) {
   EXPECT_EQ(graphicsTurn->kind, Update::Kind::Whole);
 }
 
+TEST(RefreshPacer, AWaitsPassChangedTheScreenOnlyWhenItsContentDiffers) {
+  platform::Frame frame;
+  RefreshPacer pacer;
+  EXPECT_FALSE(pacer.changedSinceWait()) << "nothing presented yet";
+
+  frame.cell(5, 25).character = 'Z';
+  pacer.present(frame);
+  EXPECT_TRUE(pacer.changedSinceWait()) << "a new screen";
+  EXPECT_FALSE(pacer.changedSinceWait()) << "asked again with no present between";
+
+  pacer.present(frame);  // the same text written again, as the main menu does on every pass
+  EXPECT_FALSE(pacer.changedSinceWait());
+
+  frame.cell(23, 7).character = 'S';
+  pacer.present(frame);
+  ASSERT_TRUE(pacer.take(0, kPeriod));  // shown already: only what changed since the wait counts
+  EXPECT_TRUE(pacer.changedSinceWait());
+
+  frame.cursorColumn = 12;  // the cursor alone moved
+  pacer.present(frame);
+  EXPECT_TRUE(pacer.changedSinceWait());
+}
+
 }  // namespace

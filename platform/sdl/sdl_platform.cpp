@@ -118,6 +118,9 @@ void WindowPlatform::pollKeys(KeySink& sink) {
 void WindowPlatform::idle(const Wait& wait) {
   // A poll's events were taken and its picture shown in the poll itself.
   if (wait.poll) return;
+  // A pass that changed the screen ends once it is shown (the poll showed it, or it is due within a
+  // display period).
+  if (pacer_.changedSinceWait() && !pacer_.changed()) return;
   const int64_t now = clockMicros();
   const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - now;
   waitEvents(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));

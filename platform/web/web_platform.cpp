@@ -57,6 +57,12 @@ void WebPlatform::pollKeys(KeySink& sink) {
 
 void WebPlatform::idle(const Wait& waiting) {
   if (waiting.poll || !keys_.empty()) return;
+  // A pass that changed the screen ends once it is shown (present showed it, or it is due within a
+  // display period), with a yield to the page.
+  if (pacer_.changedSinceWait() && !pacer_.changed()) {
+    wait(0);
+    return;
+  }
   const int64_t now = clockMicros();
   const int64_t untilWait =
       waiting.untilMicros == Wait::kNever ? kLongestWaitMicros : waiting.untilMicros - now;

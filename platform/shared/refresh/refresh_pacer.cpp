@@ -1,8 +1,10 @@
 #include "platform/shared/refresh/refresh_pacer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/shared/picture/frame_trace.h"
 
 namespace platform::refresh {
 
@@ -29,6 +31,14 @@ std::optional<Update> RefreshPacer::take(int64_t elapsedMicros, int64_t periodMi
   dirty_ = false;
   lastShowMicros_ = elapsedMicros;
   return update;
+}
+
+bool RefreshPacer::changedSinceWait() {
+  // Only a present can have changed it; the digest tells a real change from the same text written again.
+  if (!presentedSinceWait_ || !frame_) return false;
+  presentedSinceWait_ = false;
+  const uint64_t digest = picture::frameDigest(*frame_);
+  return std::exchange(waitDigest_, digest) != digest;
 }
 
 int64_t RefreshPacer::microsUntilDue(int64_t elapsedMicros, int64_t periodMicros, bool redraw) const {

@@ -38,12 +38,20 @@ class RefreshPacer {
   void present(const Frame& frame) {
     frame_ = &frame;
     dirty_ = true;
+    presentedSinceWait_ = true;
   }
   // The display memory goes away.
   void release() { frame_ = nullptr; }
   const Frame* frame() const { return frame_; }
   // The display memory changed since it was last shown.
   bool changed() const { return dirty_ && frame_; }
+
+  // Whether the display memory holds another screen than when this was last asked, at the program's
+  // last wait. A pass of a wait that changed the screen ends once the change is shown: its next
+  // pass may change it again (the main menu writes its status line on the pass after it drew
+  // itself), as the program would at once on a virtual clock. A pass that writes the same screen
+  // again changes nothing, and waits.
+  bool changedSinceWait();
 
   // What is due at `elapsedMicros`, at most one refresh every `periodMicros`; marks it shown.
   // `redraw`: the backend must draw again anyway (a lost picture), which the pace holds back too.
@@ -59,6 +67,8 @@ class RefreshPacer {
   bool shownBlink_ = true;
   bool shownCursor_ = true;
   int64_t lastShowMicros_ = -1'000'000;
+  bool presentedSinceWait_ = false;
+  uint64_t waitDigest_ = 0;  // of the screen at the last wait
 };
 
 }  // namespace platform::refresh
