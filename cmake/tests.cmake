@@ -85,6 +85,14 @@ foreach(script ${ZR_SCRIPT_TESTS})
   endif()
 endforeach()
 
+# The window in real time against the virtual timeline of the same keys (tests/realtime/): a
+# whole game of about 100 s, every screen change within 150 ms of the headless run's.
+if(NOT WIN32)
+  add_test(NAME realtime.window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/realtime/window_timeline.sh
+           $<TARGET_FILE:zelto-race> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(realtime.window PROPERTIES LABELS "window;realtime" TIMEOUT 600 RUN_SERIAL ON)
+endif()
+
 # Under a Wayland compositor: the window part's guard around libxkbcommon, and the window under
 # sway's headless backend at scale 2 (tests/window/sway_window.sh), typed into through one virtual
 # keyboard of our own that lives through the whole test.

@@ -158,4 +158,11 @@ if(BUILD_TESTING)
   add_test(NAME web.firefox
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser.sh firefox_test.mjs ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY})
   set_tests_properties(web.browser web.site web.phone web.firefox PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  # The page in real time against the native headless run of the same keys (tests/realtime/), in
+  # each browser: a whole game of about 100 s.
+  foreach(browser chromium firefox)
+    add_test(NAME realtime.page_${browser}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/realtime/page_timeline.sh ${browser} ${CMAKE_BINARY_DIR} ${ZR_NATIVE_BINARY})
+    set_tests_properties(realtime.page_${browser} PROPERTIES LABELS "realtime" TIMEOUT 600 RUN_SERIAL ON)
+  endforeach()
 endif()

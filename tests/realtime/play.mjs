@@ -10,13 +10,15 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from '../web/browsers.mjs';
+import { isHoofPair, runs } from '../web/worklet_units.mjs';
 
 const [buildDir, gameJson, name, work] = process.argv.slice(2);
 const game = JSON.parse(fs.readFileSync(gameJson, 'utf8'));
 const screenLimitMs = 90000;  // the longest any screen of the game can take to come
 const keyNames = { space: ' ', enter: 'Enter', esc: 'Escape' };
+const hoofToneSamples = 11 * 120;  // a hoof tone: 11 units of 120 samples at 48 kHz
 
-const server = await serve(path.resolve(buildDir), 0);
+const server = await serve(path.join(path.resolve(buildDir), 'site'), 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launch(name, { profile: path.join(work, `${name}-profile`) });
 const problems = [];
@@ -28,6 +30,13 @@ try {
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   // The screens as the program holds them, looked at once an animation frame, as the page draws.
   await page.evaluateOnNewDocument(() => {
+    // The page offers its recording as a blob address, which its content policy lets no script
+    // read back: the blob itself is kept as it is made.
+    const createObjectURL = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      window.zrLastBlob = blob;
+      return createObjectURL(blob);
+    };
     window.zrTrace = [];
     let last = null;
     const look = () => {
@@ -45,21 +54,54 @@ try {
   await page.goto(`${origin}/`);
   const sent = [];
   const screen = () => page.evaluate(() => window.zeltoRace.screenText());
-  const until = async (texts) => (await page.waitForFunction(
-    (wanted) => wanted.find((text) => window.zeltoRace && window.zeltoRace.screenText().includes(text)) || false,
-    { polling: 'raf', timeout: screenLimitMs }, texts)).jsonValue();
+  // The first of `texts` on a screen traced since the mark `since` (a count of traced screens).
+  const shown = () => page.evaluate(() => window.zrTrace.length);
+  const until = async (texts, since) => {
+    try {
+      return await (await page.waitForFunction(
+        (wanted, from) => {
+          for (const [, text] of window.zrTrace.slice(from)) {
+            const found = wanted.find((t) => text.includes(t));
+            if (found) return found;
+          }
+          return false;
+        },
+        { polling: 'raf', timeout: screenLimitMs }, texts, since)).jsonValue();
+    } catch (error) {
+      throw new Error(`waited ${screenLimitMs / 1000} s for ${JSON.stringify(texts)}; the screen was:\n${await screen()}`);
+    }
+  };
   const press = async (key) => {
     sent.push(await page.evaluate(() => window.zeltoRace.gameClockMs()));
     await page.keyboard.press(keyNames[key] || key);
   };
 
-  async function play(steps) {
+  // The race's sound as the worklet received it: each hoof beat a whole pair, 500 then 200 Hz back
+  // to back (a tone of the pair that came late would stand apart, 11 units long). A tone's ending
+  // (a unit or less) can come apart when the program wakes late; it is counted, not checked.
+  async function checkHoofBeats() {
+    const received = await page.evaluate(() => window.zeltoRace.recorded());
+    await page.evaluate(() => window.zeltoRace.record(false));
+    fs.writeFileSync(path.join(work, `${name}.units.json`), JSON.stringify(received));
+    const sounded = runs(received);
+    const pairs = sounded.filter(isHoofPair).length;
+    const apart = sounded.filter((run) => run.samples.length >= hoofToneSamples && run.samples.length < 2 * hoofToneSamples).length;
+    const tails = sounded.filter((run) => run.samples.length < hoofToneSamples).length;
+    console.log(`${name}: the race's sound: ${pairs} hoof pairs, ${apart} hoof tones apart from their pair, ` +
+      `${tails} tone endings sent apart from their tone`);
+    if (pairs < 20 || apart > 0) problems.push(`the race's hoof beats: ${pairs} whole pairs, ${apart} tones apart`);
+  }
+
+  // Plays `steps`, each on a screen shown after the keys of the one before; returns the mark taken
+  // before the last keys.
+  async function play(steps, since) {
     for (const step of steps) {
       if (step.repeat) {
-        while (await until([step.repeat[0].until[0], step.until]) !== step.until) await play(step.repeat);
+        while (await until([step.repeat[0].until[0], step.until], since) !== step.until) since = await play(step.repeat, since);
         continue;
       }
-      await until(step.until);
+      await until(step.until, since);
+      if (step.sound === 'check') await checkHoofBeats();
       await new Promise((resolve) => setTimeout(resolve, (step.after || 0) * 1000));
       let typed = step.type || '';
       const cash = /\{cash (\w+)\}/.exec(typed);
@@ -68,18 +110,21 @@ try {
         if (!match) throw new Error(`no cash for ${cash[1]} on the screen`);
         typed = typed.replace(cash[0], match[1]);
       }
+      since = await shown();
+      if (step.sound === 'listen') await page.evaluate(() => window.zeltoRace.record(true));
       for (const character of typed) {
         await press(character);
         await new Promise((resolve) => setTimeout(resolve, 80));
       }
       for (const key of step.keys || []) await press(key);
     }
+    return since;
   }
-  await play(game.steps);
+  await play(game.steps, 0);
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: screenLimitMs });
   const exitStatus = await page.evaluate(() => window.zeltoRace.exitStatus);
   const recording = await page.evaluate(async () => {
-    const bytes = new Uint8Array(await (await fetch(document.getElementById('download').href)).arrayBuffer());
+    const bytes = new Uint8Array(await window.zrLastBlob.arrayBuffer());
     let text = '';
     for (const byte of bytes) text += String.fromCharCode(byte);
     return btoa(text);

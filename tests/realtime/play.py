@@ -21,6 +21,7 @@ class Screen:
 
     def __init__(self, fifo, copy):
         self.text = ""
+        self.texts = []  # every text shown, in order
         self.ended = False
         self.changed = threading.Condition()
         self.thread = threading.Thread(target=self.follow, args=(fifo, copy), daemon=True)
@@ -34,15 +35,22 @@ class Screen:
                 if len(fields) > 2:
                     with self.changed:
                         self.text = "\n".join(fields[2:])
+                        self.texts.append(self.text)
                         self.changed.notify_all()
         with self.changed:
             self.ended = True
             self.changed.notify_all()
 
-    def until(self, texts):
-        """The first of `texts` on the screen, once it shows; None when the program ended first."""
+    def shown(self):
+        """How many texts have shown so far: a mark for until()."""
+        with self.changed:
+            return len(self.texts)
+
+    def until(self, texts, since):
+        """The first of `texts` on a screen shown since the mark `since`, once one shows; None when
+        the program ended first."""
         def found():
-            return next((t for t in texts if t in self.text), None)
+            return next((t for text in self.texts[since:] for t in texts if t in text), None)
         with self.changed:
             self.changed.wait_for(lambda: found() or self.ended, timeout=SCREEN_LIMIT_S)
             return found()
@@ -55,22 +63,26 @@ def cash(text, name):
     return match.group(1)
 
 
-def play(steps, screen):
+def play(steps, screen, since=0):
+    """Plays `steps`, each on a screen shown after the keys of the one before; returns the mark
+    taken before the last keys."""
     for step in steps:
         if "repeat" in step:
-            while screen.until([step["repeat"][0]["until"][0], step["until"]]) != step["until"]:
-                play(step["repeat"], screen)
+            while screen.until([step["repeat"][0]["until"][0], step["until"]], since) != step["until"]:
+                since = play(step["repeat"], screen, since)
             continue
-        seen = screen.until(step["until"])
+        seen = screen.until(step["until"], since)
         if not seen:
             raise SystemExit(f"play: waited {SCREEN_LIMIT_S} s for {step['until']}; the screen was:\n{screen.text}")
         time.sleep(step.get("after", 0))
         text = step.get("type", "")
         text = re.sub(r"\{cash (\w+)\}", lambda m: cash(screen.text, m.group(1)), text)
+        since = screen.shown()
         if text:
             subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
         for key in step.get("keys", []):
             subprocess.run(["xdotool", "key", XDOTOOL_KEYS.get(key, key)], check=True)
+    return since
 
 
 def main(argv):

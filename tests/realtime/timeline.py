@@ -18,6 +18,7 @@ Prints the figures; exits 1 when a change came later or earlier than the toleran
 headless run of the keys plays another game.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -25,29 +26,51 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import read_recording  # noqa: E402
 
 TOLERANCE_US = 150_000
+MAX_PROBLEMS_SHOWN = 12
 HEADLESS_PASS_US = 2_000  # one pass of the title's wait on the virtual clock: a poll and a reading
+SCRIPT_KEY_US = 10_000  # how far each key of a script moves its time on
+RANDOM_MULTIPLIER, RANDOM_INCREMENT = 0xFD43FD, 0xC39EC3  # the game's generator, console/random.cpp
 BANNER = "Z E L T O               C A S H"
 KEY_NAMES = {13: "enter", 27: "esc", 32: "space", 8: "backspace", 9: "tab"}
 
 
 def key_polls(path):
-    """The recording's start clock, its polls that took keys as (poll number from 1, the clock
-    reading right after it, keys), and its end (status, state)."""
+    """The recording's start clock, its polls that took keys as (the clock reading right after it,
+    keys), and its end (status, state)."""
     _, payloads, _ = read_recording.chunks(path)
     start = read_recording.header(payloads[0])[1]
-    polls, pending, count, end = [], None, 0, None
+    polls, pending, end = [], None, None
     for tag, value in read_recording.entries(payloads):
         if tag == "clock" and pending is not None:
-            polls.append((pending[0], value, pending[1]))
+            polls.append((value, pending))
             pending = None
-        elif tag == "empty polls":
-            count += value
         elif tag == "keys":
-            count += 1
-            pending = (count, value)
+            pending = value
         elif tag == "end":
             end = value
     return start, polls, end
+
+
+def title_random_state(program, work, options, title=False):
+    """The random generator's state once the title has ended: of a replay (`options` name the
+    recording), or of a headless run at a start clock whose title takes its key at once."""
+    script = ['until "Premi un tasto per iniziare."', "key space"] if title else []
+    script += ['until "per le istruzioni"', "state", "quit"]
+    path = os.path.join(work, "title.zr")
+    with open(path, "w") as f:
+        f.write("\n".join(script) + "\n")
+    out = subprocess.run([program, "--headless", *options, "--script", path], check=True,
+                         stdout=subprocess.PIPE).stdout.decode("cp437")
+    return int(re.search(r"^rng=(\d+)$", out, re.M).group(1))
+
+
+def random_steps(state, wanted, limit=1_000_000):
+    """How many numbers the generator draws from `state` to `wanted`; None past `limit`."""
+    for steps in range(limit):
+        if state == wanted:
+            return steps
+        state = (state * RANDOM_MULTIPLIER + RANDOM_INCREMENT) & 0xFFFFFF
+    return None
 
 
 def key_command(key):
@@ -67,15 +90,18 @@ def clock_text(micros):
     return f"{hours:02d}:{minutes:02d}:{seconds:02d}.{hundredths:02d}"
 
 
-def headless_script(polls, title_wait_us):
-    lines = ['until "Premi un tasto per iniziare."', f"wait {title_wait_us / 1e6:.6f}"]
-    first = polls[0][1]
-    due = first
-    for number, at, keys in polls:
-        if number != polls[0][0]:
-            lines.append(f"wait {(at - due) / 1e6:.6f}")
-            due = at
+def headless_script(polls, extra_title_passes):
+    """The recorded keys at their recorded times, the title's after its first pass and as many
+    more. The script's time moves on by 10 ms at each key, so each wait is what is left to the
+    next key's time."""
+    lines = ['until "Premi un tasto per iniziare."', f"wait {extra_title_passes * HEADLESS_PASS_US / 1e6:.6f}"]
+    script_time = polls[0][0]
+    for at, keys in polls:
+        if at > script_time:
+            lines.append(f"wait {(at - script_time) / 1e6:.6f}")
+            script_time = at
         lines.extend(key_command(key) for key in keys)
+        script_time += SCRIPT_KEY_US * len(keys)
     return "\n".join(lines) + "\n"
 
 
@@ -151,7 +177,7 @@ def banner_after_enter(screens, polls, origin):
     """Milliseconds from the poll that took the Enter before the final table to its banner."""
     for t, _, text in changes(screens):
         if BANNER in text and t >= origin:
-            enter = max(at for _, at, keys in polls if at <= t and any(k[0] == 13 for k in keys))
+            enter = max(at for at, keys in polls if at <= t and any(k[0] == 13 for k in keys))
             return (t - enter) / 1000
     return None
 
@@ -168,27 +194,24 @@ def main(argv):
         # pair bounds the offset from the trace's clock to the recording's from above, and the key
         # taken soonest after its sending bounds it closest.
         sent = [float(line) * 1000 for line in open(argv[argv.index("--clock-offset-from") + 1])]
-        taken = [at for _, at, keys in polls for _ in keys]
+        taken = [at for at, keys in polls for _ in keys]
         offset = min(at - s for at, s in zip(taken, sent))
         real = [(t + offset, k, x) for t, k, x in real]
-    title_number = polls[0][0]
-
-    # The title's key at the same pass of its wait as in the real run; the start clock on the
-    # hundredths below the real one, or nearby ones (the seed comes from the clock's ticks), until
-    # the headless run plays the same game to the same end.
+    # The title draws one random number a pass of its wait, and the real run made as many passes
+    # as its clock gave: the headless run takes the title's key after as many passes, found from the
+    # generator's state after the title in the replay of the recording. The start clock on the
+    # hundredths below the real one, or nearby ones should the seed (from the clock's ticks) differ.
+    wanted = title_random_state(program, work, ["--replay", recording])
     tried = []
-    for step in (0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5):
+    for step in (0, 1, -1, 2, -2):
         clock = clock_text(start - start % 10_000 + step * 10_000)
-        title_wait = (title_number - 1) * HEADLESS_PASS_US
-        for _ in range(3):
-            headless_recording, headless_trace = run_headless(program, work, headless_script(polls, title_wait), clock)
-            _, headless_polls, headless_end = key_polls(headless_recording)
-            miss = title_number - headless_polls[0][0]
-            if miss == 0:
-                break
-            title_wait += miss * HEADLESS_PASS_US
         tried.append(clock)
-        if miss == 0 and headless_end == end:
+        passes = random_steps(title_random_state(program, work, ["--clock", clock], title=True), wanted)
+        if passes is None:
+            continue
+        headless_recording, headless_trace = run_headless(program, work, headless_script(polls, passes), clock)
+        _, headless_polls, headless_end = key_polls(headless_recording)
+        if headless_end == end:
             break
     else:
         print(f"timeline: no headless run of the recorded keys plays the same game (clocks {', '.join(tried)})")
@@ -196,16 +219,18 @@ def main(argv):
     virtual = read_trace(headless_trace)
     if text_only:
         virtual = [(t, x, x) for t, _, x in virtual]
-    lateness, problems = compare(virtual, real, headless_polls[0][1], polls[0][1])
+    lateness, problems = compare(virtual, real, headless_polls[0][0], polls[0][0])
     lates = sorted(late for _, late, _ in lateness)
     median = lates[len(lates) // 2] if lates else 0
     print(f"timeline: {len(lateness)} screen changes; off by {lates[0]:+.0f} to {lates[-1]:+.0f} ms, median "
           f"{median:+.0f} ms (tolerance {TOLERANCE_US / 1000:.0f} ms); the headless run started at {clock}")
-    banner = banner_after_enter(real, polls, polls[0][1])
+    banner = banner_after_enter(real, polls, polls[0][0])
     if banner is not None:
         print(f"timeline: the final table's banner {banner:.0f} ms after the Enter")
-    for line in problems:
+    for line in problems[:MAX_PROBLEMS_SHOWN]:
         print("timeline: " + line)
+    if len(problems) > MAX_PROBLEMS_SHOWN:
+        print(f"timeline: and {len(problems) - MAX_PROBLEMS_SHOWN} more")
     return 1 if problems else 0
 
 

@@ -4,6 +4,7 @@
 # a game played to ruin) typed into the window with xdotool under Xvfb and matchbox, SDL's disk
 # audio, the run recorded and its shown screens traced by the program (ZR_FRAME_TRACE); then the
 # headless run of the same keys, and every screen change within 150 ms of its virtual time.
+# A failed run's recording and traces are kept in ${TMPDIR:-/tmp}/window-timeline/.
 # Usage: window_timeline.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 # shellcheck source=scripts/lib/window_driver.sh
@@ -12,6 +13,14 @@ helpers=$(cd "$(dirname "${BASH_SOURCE[0]}")/../window" && pwd)  # the window te
 setup_window_test "$@"
 start_x
 realtime="$source/tests/realtime"
+
+keep() {
+  local kept="${TMPDIR:-/tmp}/window-timeline"
+  rm -rf "$kept" && mkdir -p "$kept"
+  cp "$work"/*.zrr "$work"/*.trace "$work"/*.zr "$work/game.err" "$kept/" 2>/dev/null || true
+  echo "the run's recording and traces are kept in $kept" >&2
+  exit 1
+}
 
 mkfifo "$work/trace.fifo"
 "$python" "$realtime/play.py" "$realtime/game.json" "$work/trace.fifo" "$work/window.trace" &
@@ -23,5 +32,5 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=""
 ((status == 0)) || { echo "the game ended with status $status" >&2; cat "$work/game.err" >&2; failed=1; }
-((failed == 0)) || exit 1
-"$python" "$realtime/timeline.py" "$program" "$work/window.zrr" "$work/window.trace" "$work"
+((failed == 0)) || keep
+"$python" "$realtime/timeline.py" "$program" "$work/window.zrr" "$work/window.trace" "$work" || keep
