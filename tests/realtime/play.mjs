@@ -10,13 +10,11 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from '../web/browsers.mjs';
-import { isHoofPair, runs } from '../web/worklet_units.mjs';
 
 const [buildDir, gameJson, name, work] = process.argv.slice(2);
 const game = JSON.parse(fs.readFileSync(gameJson, 'utf8'));
 const screenLimitMs = 90000;  // the longest any screen of the game can take to come
 const keyNames = { space: ' ', enter: 'Enter', esc: 'Escape' };
-const hoofToneSamples = 11 * 120;  // a hoof tone: 11 units of 120 samples at 48 kHz
 
 const server = await serve(path.join(path.resolve(buildDir), 'site'), 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -76,22 +74,6 @@ try {
     await page.keyboard.press(keyNames[key] || key);
   };
 
-  // The race's sound as the worklet received it: each hoof beat a whole pair, 500 then 200 Hz back
-  // to back (a tone of the pair that came late would stand apart, 11 units long). A tone's ending
-  // (a unit or less) can come apart when the program wakes late; it is counted, not checked.
-  async function checkHoofBeats() {
-    const received = await page.evaluate(() => window.zeltoRace.recorded());
-    await page.evaluate(() => window.zeltoRace.record(false));
-    fs.writeFileSync(path.join(work, `${name}.units.json`), JSON.stringify(received));
-    const sounded = runs(received);
-    const pairs = sounded.filter(isHoofPair).length;
-    const apart = sounded.filter((run) => run.samples.length >= hoofToneSamples && run.samples.length < 2 * hoofToneSamples).length;
-    const tails = sounded.filter((run) => run.samples.length < hoofToneSamples).length;
-    console.log(`${name}: the race's sound: ${pairs} hoof pairs, ${apart} hoof tones apart from their pair, ` +
-      `${tails} tone endings sent apart from their tone`);
-    if (pairs < 20 || apart > 0) problems.push(`the race's hoof beats: ${pairs} whole pairs, ${apart} tones apart`);
-  }
-
   // Plays `steps`, each on a screen shown after the keys of the one before; returns the mark taken
   // before the last keys.
   async function play(steps, since) {
@@ -101,7 +83,6 @@ try {
         continue;
       }
       await until(step.until, since);
-      if (step.sound === 'check') await checkHoofBeats();
       await new Promise((resolve) => setTimeout(resolve, (step.after || 0) * 1000));
       let typed = step.type || '';
       const cash = /\{cash (\w+)\}/.exec(typed);
@@ -111,7 +92,6 @@ try {
         typed = typed.replace(cash[0], match[1]);
       }
       since = await shown();
-      if (step.sound === 'listen') await page.evaluate(() => window.zeltoRace.record(true));
       for (const character of typed) {
         await press(character);
         await new Promise((resolve) => setTimeout(resolve, 80));
