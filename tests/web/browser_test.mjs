@@ -320,8 +320,9 @@ await runTest('browser test', async () => {
   const shortRecording = path.join(work, 'short.zrr');
   execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'short.zr'), '--record', shortRecording],
     { stdio: ['ignore', 'ignore', 'inherit'] });
-  const opener = await page.$('#open');
-  await opener.uploadFile(shortRecording);
+  // Chosen as a player does, through the bar's button and the browser's file chooser.
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click('#open-label')]);
+  await chooser.accept([shortRecording]);
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 30000 });
   check(await page.evaluate(() => window.zeltoRace.exitStatus) === 0 && (await screen(page)).includes('Ada,su che cavallo'),
     `a native recording opened in the page plays to its end (status ${await page.evaluate(() => window.zeltoRace.exitStatus)})`);
@@ -331,7 +332,7 @@ await runTest('browser test', async () => {
   await until(page, 'Premi un tasto per iniziare.');
   const empty = path.join(work, 'empty.zrr');
   fs.writeFileSync(empty, '');
-  await opener.uploadFile(empty);
+  await (await page.$('#open')).uploadFile(empty);
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
   const refused = await page.evaluate(() => [window.zeltoRace.exitStatus, window.zeltoRace.message()]);
   const shownMessage = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));

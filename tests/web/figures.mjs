@@ -5,9 +5,9 @@
 // - in Chromium and Firefox (ZR_FIGURES_BROWSERS=chromium,firefox): the first frame after
 //   navigation in a fresh browser each run; CPU of the browser's process tree idle at the main
 //   menu and at a line input (three 10 s windows each), with its share by process kind, against
-//   the floor of a bare canvas of the page's size and context that changes as often, and the same
-//   for BEFORE_BUILD_DIR's page in the same runs; the audio contexts a page load made after some
-//   110 keys;
+//   the floor of a bare canvas of the page's size and context that changes as often; the same two
+//   for BEFORE_BUILD_DIR's page, run by run beside this one's; the audio contexts a page load made
+//   after some 110 keys;
 // - a headless game of ten races, WebAssembly under node against the native program, per game
 //   with the process start taken out: over the first hundred games of a run (while V8 still
 //   compiles the hot functions optimised) and over the next nine hundred (the steady cost).
@@ -78,19 +78,30 @@ let launches = 0;
 const start = (name) => launch(name, { profile: path.join(work, `${name}-${++launches}`) });
 const spaceKey = (name) => (name === 'firefox' ? ' ' : 'Space');
 
+const pages = [['', url]];
+let beforeServer = null;
+if (beforeDir) {
+  beforeServer = await serve(siteOf(beforeDir), 0);
+  pages.unshift(['before: ', `http://127.0.0.1:${beforeServer.address().port}/`]);
+}
+
 for (const name of browserNames) {
-  const firstFrames = [];
+  const firstFrames = new Map(pages.map(([label]) => [label, []]));
   for (let run = 0; run < runs; ++run) {
-    const browser = await start(name);
-    const page = await browser.newPage();
-    await page.setViewport(VIEWPORT);
-    await page.goto(url);
-    await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
-    firstFrames.push(await page.evaluate(() => performance.getEntriesByName('zelto-race-first-frame')[0].startTime));
-    await browser.close();
+    for (const [label, address] of pages) {
+      const browser = await start(name);
+      const page = await browser.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.goto(address);
+      await page.waitForFunction(() => performance.getEntriesByName('zelto-race-first-frame').length > 0, { timeout: 10000 });
+      firstFrames.get(label).push(await page.evaluate(() => performance.getEntriesByName('zelto-race-first-frame')[0].startTime));
+      await browser.close();
+    }
   }
-  report(`${name}: first frame after navigation, a fresh browser each run`, firstFrames, 'ms', 1,
-    "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
+  for (const [label] of pages) {
+    report(`${name}: ${label}first frame after navigation, a fresh browser each run`, firstFrames.get(label), 'ms', 1,
+      "performance.getEntriesByName('zelto-race-first-frame')[0].startTime");
+  }
 }
 
 // CPU time (user + system) of a process and all its descendants, in seconds, in all and by the
@@ -157,13 +168,6 @@ const screen = (page) => page.evaluate(() => window.zeltoRace.screenText());
 async function until(page, text) {
   for (let i = 0; i < 500 && !(await screen(page)).includes(text); ++i) await sleep(20);
 }
-const pages = [['', url]];
-let beforeServer = null;
-if (beforeDir) {
-  beforeServer = await serve(siteOf(beforeDir), 0);
-  pages.unshift(['before: ', `http://127.0.0.1:${beforeServer.address().port}/`]);
-}
-
 // The floor: a bare canvas of the page's own size, with the page's context, repainting one text
 // row's strip as often as the page changes (4 blink phases a second at the menu, 8 cursor phases
 // at a line input), and the same canvas never changing.

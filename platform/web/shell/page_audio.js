@@ -12,7 +12,8 @@ const QUIET_BEFORE_SUSPEND_MS = 1000;
 const AUDIO_START_MS = 3000;
 
 let audio = null;          // { context, node } once it runs
-let audioTried = false;
+let audioContext = null;   // the one context, from the first click, tap or key on
+let audioStarting = false;
 let frameOffset = 0;       // our frames minus the audio context's
 let fallbackShift = 0;     // our frames minus the game clock's, while the context does not run
 let suspended = false;     // suspended by us after a second of silence
@@ -74,13 +75,25 @@ function workletUrl() {
   return 'data:text/javascript,' + encodeURIComponent(inline.textContent);
 }
 
-async function startAudio() {
-  if (audioTried) return;
-  audioTried = true;
+// Called at every click, tap and key: the first makes the context; while it has not started, a
+// later one asks it again (a browser lets it start only in the handler of such an event).
+function startAudio() {
+  if (audioContext) {
+    if (audioStarting && audioContext.state !== 'running') audioContext.resume();
+    return;
+  }
+  if (audioStarting) return;
+  audioStarting = true;
+  setUpAudio().finally(() => {
+    audioStarting = false;
+  });
+}
+
+async function setUpAudio() {
   let context = null;
   try {
     if (!window.AudioContext || !window.AudioWorkletNode) throw new Error('Web Audio');
-    context = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' });
+    context = audioContext = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' });
     ++audioContexts;
     // At any other rate a unit of 1/400 s is not a whole number of samples.
     if (context.sampleRate !== RATE) throw new Error(words.wrongRate(context.sampleRate));

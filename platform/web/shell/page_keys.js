@@ -119,15 +119,17 @@ keys.addEventListener('pointerup', hideCaret);
 keys.addEventListener('click', hideCaret);
 hideCaret();
 
-// A click anywhere leaves the focus with the text input (buttons still take their clicks). A tap
-// does not: on a touch screen the focused input raises the phone's keyboard, which only the
+// A click anywhere leaves the focus with the text input (buttons still take their clicks; the
+// label of the file input is left alone, as holding its press back keeps the file chooser shut).
+// A tap does not: on a touch screen the focused input raises the phone's keyboard, which only the
 // keyboard key asks for.
+document.addEventListener('pointerup', startAudio);
 document.addEventListener('pointerdown', (event) => {
-  startAudio();
   if (event.pointerType === 'touch') {
     if (event.target.closest('button')) event.preventDefault();
     return;
   }
+  if (event.target.closest('label')) return;
   if (event.target !== keys) event.preventDefault();
   focusKeys();
 });
