@@ -156,6 +156,8 @@ class TerminalPlatform : public Platform {
 
   // The cell size for pixel graphics, sixel and kitty support: asked once, the answers read as
   // they come; the device attributes come last from every terminal, so they end the wait.
+  // A terminal that keeps its cell size to itself (xterm allows the question only with its window
+  // operations, which are off as it comes) is measured by its size in pixels.
   void askTheTerminal() {
     std::string questions = "\x1b[16t";
     const std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
@@ -168,6 +170,7 @@ class TerminalPlatform : public Platform {
     while (!attributesSeen_ && !quitting() && elapsedMicros() < deadline) {
       if (device_->wait(deadline - elapsedMicros())) readInput();
     }
+    cellSizeFromPixels();
     switch (options_.graphics) {
       case GraphicsChoice::Auto:
         pictureKind_ = kittyAnswered_ ? PictureKind::Kitty : sixelListed_ ? PictureKind::Sixel : PictureKind::Blocks;
@@ -206,6 +209,7 @@ class TerminalPlatform : public Platform {
           break;
         case TerminalInput::Kind::Pause: pauseAsked_ = true; break;
         case TerminalInput::Kind::CellSize:
+          cellSizeAnswered_ = true;
           if (input.cellWidth != cellWidth_ || input.cellHeight != cellHeight_) redraw_ = true;
           cellWidth_ = input.cellWidth;
           cellHeight_ = input.cellHeight;
@@ -217,6 +221,17 @@ class TerminalPlatform : public Platform {
         case TerminalInput::Kind::KittyGraphics: kittyAnswered_ = true; break;
       }
     }
+  }
+
+  // The cell size from the text area's pixels, where the terminal did not answer the question for
+  // it. xterm's pixels include its inner border, a few pixels that the whole division leaves out.
+  void cellSizeFromPixels() {
+    if (cellSizeAnswered_ || device_->pixelWidth() == 0 || device_->pixelHeight() == 0) return;
+    const int width = device_->pixelWidth() / device_->columns();
+    const int height = device_->pixelHeight() / device_->rows();
+    if (width != cellWidth_ || height != cellHeight_) redraw_ = true;
+    cellWidth_ = width;
+    cellHeight_ = height;
   }
 
   // Waits up to `micros` for input or a signal, and reads what came.
@@ -240,6 +255,7 @@ class TerminalPlatform : public Platform {
       redraw_ = true;
       // A new size may come with a new font.
       if (pictureKind_ != PictureKind::Blocks) device_->write("\x1b[16t");
+      cellSizeFromPixels();
     }
     holdWhileTooSmall();
   }
@@ -363,6 +379,7 @@ class TerminalPlatform : public Platform {
   PictureKind pictureKind_ = PictureKind::Blocks;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
+  bool cellSizeAnswered_ = false;  // the terminal told its cell size, which then stands over its pixels
   bool attributesSeen_ = false;
   bool sixelListed_ = false;
   bool kittyAnswered_ = false;

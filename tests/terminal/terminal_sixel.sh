@@ -3,6 +3,7 @@
 # game; its screenshots, cut to the picture and reduced to 320 x 200, match the headless `png` of
 # the same moments (each colour within the rounding of sixel's percent values): the countdown,
 # sent whole, and a moment of the race, sent as the bands of cell rows that changed.
+# xterm runs as it comes, its window operations not allowed.
 # Usage: terminal_sixel.sh PROGRAM SOURCE_DIR
 set -uo pipefail
 program=$(realpath "$1")
@@ -32,8 +33,10 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 pids+=($!)
 for i in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
-# The size query (CSI 16 t) is among the window operations xterm answers only when allowed.
-COLORTERM=truecolor xterm -ti vt340 -tn xterm-256color -geometry 80x25 -xrm 'XTerm*allowWindowOps: true' \
+# xterm as it comes: it answers no question for its cell size (CSI 16 t is among the window
+# operations it leaves unanswered unless they are allowed), so the program measures the cells by
+# the size in pixels that xterm gives with the size in cells.
+COLORTERM=truecolor xterm -ti vt340 -tn xterm-256color -geometry 80x25 \
   -e sh -c "exec '$program' --terminal --replay '$work/race.rec' 2>'$work/err'" &
 xterm_pid=$!
 pids+=($xterm_pid)

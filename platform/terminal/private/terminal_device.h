@@ -24,6 +24,9 @@ class TerminalDevice {
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
+  // The text area in pixels as the terminal reports it with its size; 0 where it does not.
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
 
   // Signals noted since the last look (each is cleared as it is taken).
   bool takeResize();
@@ -45,6 +48,8 @@ class TerminalDevice {
   bool gone_ = false;
   int columns_ = 80;
   int rows_ = 25;
+  int pixelWidth_ = 0;
+  int pixelHeight_ = 0;
 };
 
 }  // namespace platform::terminal
