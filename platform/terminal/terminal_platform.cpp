@@ -327,9 +327,9 @@ class TerminalPlatform : public Platform {
     std::string out;
     // Pixel graphics stay on the terminal until the screen is erased.
     if (redraw_ || (pixelsShown_ && !pixels)) {
+      picture_.forget(out);
       out += "\x1b[0m\x1b[2J";
       writer_.forget();
-      picture_.forget();
     }
     if (grid_.columns != device_->columns() || grid_.rows != device_->rows()) {
       grid_.resize(device_->columns(), device_->rows());

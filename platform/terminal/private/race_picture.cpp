@@ -10,6 +10,8 @@ namespace platform::terminal {
 namespace {
 
 constexpr int kSixelRows = 6;  // a sixel band's height in pixels
+// Deletes every kitty picture on the screen, without an answer.
+constexpr char kDeleteKitty[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 picture::Rgb unpack(guint32 packed) {
   return {static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
@@ -109,7 +111,7 @@ void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& g
   // Kitty graphics are sent whole, in place of the picture before.
   if (kind == PictureKind::Kitty) {
     std::fill(changed.begin(), changed.end(), true);
-    out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    forget(out);
   }
   const int left = grid.left() + (kScreenColumns * cellWidth - width) / 2 / cellWidth;
   const int top = grid.top() + (kRows * cellHeight - height) / 2 / cellHeight;
@@ -122,6 +124,7 @@ void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& g
     first = last;
   }
   shown_ = true;
+  shownKind_ = kind;
   shownPixels_ = frame.pixels;
   shownColours_ = palette;
   shownScale_ = scale;
@@ -129,40 +132,79 @@ void RacePicture::drawPixels(PictureKind kind, const Frame& frame, const Grid& g
   shownCellHeight_ = cellHeight;
 }
 
+void RacePicture::forget(std::string& out) {
+  if (shown_ && shownKind_ == PictureKind::Kitty) out += kDeleteKitty;
+  shown_ = false;
+}
+
 void RacePicture::drawBand(PictureKind kind, const Frame& frame, const std::array<picture::Rgb, 4>& palette, int scale,
                            int cellWidth, int cellHeight, int firstCellRow, int lastCellRow, int column, int row,
                            std::string& out) {
   const int width = kPixelWidth * scale;
   const int height = kPixelHeight * scale;
-  // A sixel band's height is a multiple of six pixels; rows past the picture are its background.
+  // A sixel band's height is a multiple of six pixels. A kitty picture is shown stretched over
+  // the cells it covers, so it is sent as whole cells. What lies past the picture is its background.
   const int top = firstCellRow * cellHeight;
+  int bandWidth = width;
   int bandHeight = std::min((lastCellRow - firstCellRow + 1) * cellHeight, height - top);
-  if (kind == PictureKind::Sixel) bandHeight = (bandHeight + kSixelRows - 1) / kSixelRows * kSixelRows;
-  rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(bandHeight) * 4);
+  if (kind == PictureKind::Sixel) {
+    bandHeight = (bandHeight + kSixelRows - 1) / kSixelRows * kSixelRows;
+  } else {
+    bandWidth = (width + cellWidth - 1) / cellWidth * cellWidth;
+    bandHeight = (bandHeight + cellHeight - 1) / cellHeight * cellHeight;
+  }
+  rgba_.resize(static_cast<size_t>(bandWidth) * static_cast<size_t>(bandHeight) * 4);
   for (int y = 0; y < bandHeight; ++y) {
     const int sourceY = (top + y) / scale;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t colour = sourceY < kPixelHeight ? frame.pixel(x / scale, sourceY) & 3 : 0;
-      putPixel(rgba_, static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x), palette[colour]);
+    for (int x = 0; x < bandWidth; ++x) {
+      const uint8_t colour = sourceY < kPixelHeight && x < width ? frame.pixel(x / scale, sourceY) & 3 : 0;
+      putPixel(rgba_, static_cast<size_t>(y) * static_cast<size_t>(bandWidth) + static_cast<size_t>(x), palette[colour]);
     }
   }
-  ChafaCanvasConfig* config = newConfig(kind == PictureKind::Sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
-  if (kind == PictureKind::Sixel) {
-    // Cells of one pixel: the sixel image is the band's size exactly.
-    chafa_canvas_config_set_cell_geometry(config, 1, 1);
-    chafa_canvas_config_set_geometry(config, width, bandHeight);
-  } else {
-    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    chafa_canvas_config_set_geometry(config, (width + cellWidth - 1) / cellWidth, (bandHeight + cellHeight - 1) / cellHeight);
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+  if (kind == PictureKind::Kitty) {
+    appendKitty(bandWidth, bandHeight, bandWidth / cellWidth, bandHeight / cellHeight, out);
+    return;
   }
+  ChafaCanvasConfig* config = newConfig(CHAFA_PIXEL_MODE_SIXELS);
+  // Cells of one pixel: the sixel image is the band's size exactly.
+  chafa_canvas_config_set_cell_geometry(config, 1, 1);
+  chafa_canvas_config_set_geometry(config, bandWidth, bandHeight);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width, bandHeight, width * 4);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), bandWidth, bandHeight, bandWidth * 4);
   GString* printed = chafa_canvas_print(canvas, termInfo_);
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
   out.append(printed->str, printed->len);
   g_string_free(printed, TRUE);
   chafa_canvas_unref(canvas);
+}
+
+// The kitty graphics protocol carries the pixels as they are, so they are sent without chafa,
+// whose kitty output (1.12) makes one pixel in 128 partly transparent: RGB in base64, in chunks
+// of at most 4096 characters, shown over `columns` x `rows` cells, the cursor left where it is.
+void RacePicture::appendKitty(int width, int height, int columns, int rows, std::string& out) const {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(rgba_.size() / 4 * 3);
+  for (size_t i = 0; i < rgba_.size(); i += 4) {
+    rgb.push_back(rgba_[i]);
+    rgb.push_back(rgba_[i + 1]);
+    rgb.push_back(rgba_[i + 2]);
+  }
+  gchar* encoded = g_base64_encode(rgb.data(), rgb.size());
+  const std::string_view data(encoded);
+  constexpr size_t kChunk = 4096;  // base64 characters, a multiple of 4
+  for (size_t at = 0; at < data.size(); at += kChunk) {
+    if (at == 0) {
+      out += "\x1b_Ga=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) + ",c=" +
+             std::to_string(columns) + ",r=" + std::to_string(rows) + ",C=1,q=2,";
+    } else {
+      out += "\x1b_G";
+    }
+    out += at + kChunk < data.size() ? "m=1;" : "m=0;";
+    out.append(data.substr(at, kChunk));
+    out += "\x1b\\";
+  }
+  g_free(encoded);
 }
 
 }  // namespace platform::terminal

@@ -1,6 +1,7 @@
 #pragma once
-// The graphics screen in a terminal, converted by chafa: Unicode block symbols in the cells, or the
-// 320 x 200 picture itself as sixels or kitty graphics, each source pixel a square of whole pixels.
+// The graphics screen in a terminal: Unicode block symbols in the cells, or the 320 x 200 picture
+// itself as sixels or kitty graphics, each source pixel a square of whole pixels. chafa converts
+// to symbols and sixels; kitty graphics carry the pixels as they are.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -32,8 +33,9 @@ class RacePicture {
   void drawPixels(PictureKind kind, const Frame& frame, const Grid& grid, int cellWidth, int cellHeight,
                   std::string& out);
 
-  // The terminal no longer shows the picture.
-  void forget() { shown_ = false; }
+  // The screen is about to be erased: a kitty picture, which lives apart from the cells and may
+  // outlast an erase, is deleted.
+  void forget(std::string& out);
 
  private:
   std::array<picture::Rgb, 4> colours(const Frame& frame) const;
@@ -41,10 +43,14 @@ class RacePicture {
   void drawBand(PictureKind kind, const Frame& frame, const std::array<picture::Rgb, 4>& palette, int scale,
                 int cellWidth, int cellHeight, int firstCellRow, int lastCellRow, int column, int row, std::string& out);
 
+  // The band in rgba_, `width` x `height` pixels, as a kitty picture over `columns` x `rows` cells.
+  void appendKitty(int width, int height, int columns, int rows, std::string& out) const;
+
   ChafaCanvas* blockCanvas_ = nullptr;
   ChafaTermInfo* termInfo_ = nullptr;
   std::vector<uint8_t> rgba_;
   bool shown_ = false;
+  PictureKind shownKind_ = PictureKind::Blocks;
   std::array<uint8_t, kPixelWidth * kPixelHeight> shownPixels_{};
   std::array<picture::Rgb, 4> shownColours_{};
   int shownScale_ = 0;
