@@ -170,26 +170,40 @@ for ending in TERM:0 HUP:0 SEGV:139; do
   given_back "SIG$signal" "${ending##*:}"
 done
 
-# Sound: through the window part's audio device (SDL's disk driver here) without a window or any
-# of SDL's video drivers (the libraries SDL itself links, X11's and Wayland's clients among them,
-# come with it; a video driver would bring its EGL, GLX or DRI driver); without a device, one line
-# says the bell stands in. A recorded race is
-# replayed so that its hoof beats come at known times.
+# Sound: through the window part's audio device (SDL's disk driver here) without a window: with an
+# X display there to connect to, the program holds no connection to it at any moment of a race
+# (the X server's own list of its clients' processes, which the window, started the same way, is
+# in: the check's negative control); without a device, one line says the bell stands in. A
+# recorded race is replayed so that its hoof beats come at known times.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+for i in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+display=":$(cat "$work/display")"
+x_clients() { DISPLAY=$display /usr/bin/python3 "$source/tests/terminal/x_clients.py"; }
+SDL_AUDIODRIVER=dummy DISPLAY=$display "$program" --scale 1 2>/dev/null &
+window_pid=$!
+for i in $(seq 100); do x_clients | grep -qx "$window_pid" && break; sleep 0.1; done
+x_clients | grep -qx "$window_pid" && pass "the window's process is among the display's clients" ||
+  fail "the window's process $window_pid never showed among the display's clients: $(x_clients | xargs)"
+kill "$window_pid"; wait "$window_pid" 2>/dev/null
 { cat "$source/tests/terminal/to_the_countdown.zr"; printf 'wait 6\nquit\n'; } >"$work/race.zr"
 "$program" --headless --script "$work/race.zr" --record "$work/race.rec" >/dev/null
 start_shell 80 25
 rm -f "$work/sound.raw"
-run_env="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound.raw" run_game --replay "$work/race.rec"
+run_env="DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound.raw" run_game --replay "$work/race.rec"
 pid=$(game_pid)
-maps=""
-for i in $(seq 100); do
-  maps=$(cat "/proc/$pid/maps" 2>/dev/null)
-  grep -q libSDL2 <<<"$maps" && break
-  sleep 0.05
+looks=0
+connected=""
+while kill -0 "$pid" 2>/dev/null; do
+  grep -q libSDL2 "/proc/$pid/maps" 2>/dev/null && sdl=1
+  x_clients | grep -qx "$pid" && connected=1
+  looks=$((looks + 1))
+  sleep 0.2
 done
-grep -q libSDL2 <<<"$maps" && ! grep -qE 'libEGL|libGLX|libGL\.|_dri\.so|libvulkan' <<<"$maps" &&
-  pass "sound: SDL's audio loaded, none of its video drivers" ||
-  fail "sound: the libraries loaded: $(grep -oE '[^/]*\.so[^ ]*' <<<"$maps" | sort -u | tr '\n' ' ')"
+[[ -n ${sdl:-} && -z $connected ]] &&
+  pass "sound: SDL's audio loaded, no connection to the display in $looks looks" ||
+  fail "sound: SDL loaded: ${sdl:-no}; connected to the display: ${connected:-no}"
 wait_for game-over 20
 sounding=$(python3 -c "import array,sys; a=array.array('h'); a.frombytes(open(sys.argv[1],'rb').read()); print(sum(1 for x in a if x))" "$work/sound.raw" 2>/dev/null)
 ((${sounding:-0} > 4800)) && pass "sound: the race's hoof beats played ($((sounding / 48)) ms of sound)" ||
