@@ -127,7 +127,7 @@ TEST(TerminalKeys, SequencesCutShortOrUnknownTypeNothing) {
   const char* const dropped[] = {
       "\x1b[",       "\x1b[1;5",        "\x1bO",        "\x1b]0;title",  "\x1bP1$r",
       "\x1b[99x",    "\x1b[?1049$y",    "\x1b[<0;3;4M", "\xc3",          "\x1b_Gi=1;EINVAL\x1b\\",
-      "\x1b_unfinished",
+      "\x1b_unfinished", "\x1b[~",         "\x1b[;2~",
   };
   for (const char* bytes : dropped) {
     const auto out = decodeAll(bytes);
@@ -140,6 +140,17 @@ TEST(TerminalKeys, SequencesCutShortOrUnknownTypeNothing) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].key.character, 'a');
   EXPECT_EQ(out[1].key.character, 'b');
+}
+
+// A "~" sequence without its key's number is no key, whatever came before it in the same read
+// (libtermkey reads a number it was never given there).
+TEST(TerminalKeys, ATildeSequenceWithoutItsNumberIsDroppedAfterOthers) {
+  for (const std::string before : {"\x1b[6~", "\x1b[5;5~", "\x1b[1;5D\x1b[3~"}) {
+    const auto one = decodeAll(before);
+    const auto out = decodeAll(before + "\x1b[~" + before);
+    ASSERT_EQ(out.size(), 2 * one.size()) << before.substr(1);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].key.scanCode, one[i % one.size()].key.scanCode) << before.substr(1);
+  }
 }
 
 TEST(TerminalKeys, TheTerminalsReplies) {

@@ -109,6 +109,8 @@ bool plainParameters(const std::string& sequence) {
   // The final bytes of cursor, editing and function keys (rxvt's lower-case ones among them) and
   // of the replies read; libtermkey misreads some others.
   if (std::string_view("ABCDEFGHPQRSZabcd~tc").find(sequence.back()) == std::string_view::npos) return false;
+  // A "~" key is told by its number, which libtermkey reads even when none was given.
+  if (sequence.back() == '~' && !(sequence[2] >= '0' && sequence[2] <= '9')) return false;
   size_t first = 2;
   if (sequence.size() > 3 && sequence[2] == '?' && sequence.back() == 'c') first = 3;
   return std::all_of(sequence.begin() + static_cast<std::ptrdiff_t>(first), sequence.end() - 1,
