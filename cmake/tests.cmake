@@ -33,6 +33,7 @@ target_link_libraries(web_key_mapping_test PRIVATE web_keys)
 target_link_libraries(sdl_web_key_tables_test PRIVATE web_keys)
 target_link_libraries(text_keys_test PRIVATE realtime_shared)
 target_link_libraries(refresh_pacer_test PRIVATE realtime_shared)
+target_link_libraries(tone_stream_test PRIVATE realtime_shared)
 # The font converter's own test runs it where it was built; a cross build's runs on the build machine.
 if(CMAKE_CROSSCOMPILING)
   target_compile_definitions(fonts_test PRIVATE ZR_FONTCONV="")

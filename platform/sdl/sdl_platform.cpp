@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -58,6 +59,21 @@ constexpr int64_t kLongestWaitMicros = 1'000'000;
 // The longest wait while paused.
 constexpr int kPausedWaitMs = 1000;
 
+// SDL's Windows video driver ends its event wait with a window timer, which Windows makes wait at
+// least 10 ms; and after every message that is no event of SDL's it sets one anew for the time
+// left, so that even a long wait can end up to 10 ms late. There an SDL timer ends the wait on time.
+bool needsWaitTimer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "windows") == 0;
+}
+
+Uint32 SDLCALL endEventWait(Uint32 /*intervalMs*/, void* /*unused*/) {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+  return 0;  // once
+}
+
 int64_t startOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -70,7 +86,10 @@ int64_t startOfDayMicros() {
 }  // namespace
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Window> window, int volume)
-    : window_(std::move(window)), start_(Clock::now()), startOfDayMicros_(startOfDayMicros()) {
+    : window_(std::move(window)),
+      start_(Clock::now()),
+      startOfDayMicros_(startOfDayMicros()),
+      waitTimer_(needsWaitTimer()) {
   signalled = 0;
   if (system::openWakePipe(wakePipe)) {
     signalWaker_ = std::thread(wakeOnSignals);
@@ -151,10 +170,12 @@ void WindowPlatform::waitEvents(int64_t timeoutMicros) {
   // Every deadline here means "at or after": round up to the wait's millisecond grain, so that a
   // wait never ends just before its moment and comes back for nothing.
   const int timeoutMs = static_cast<int>(std::max<int64_t>((timeoutMicros + 999) / 1000, 0));
+  const SDL_TimerID timer = waitTimer_ && timeoutMs > 0 ? SDL_AddTimer(timeoutMs, endEventWait, nullptr) : 0;
   if (SDL_WaitEventTimeout(&event, timeoutMs)) {
     handle(event);
     while (SDL_PollEvent(&event)) handle(event);
   }
+  if (timer) SDL_RemoveTimer(timer);
 }
 
 void WindowPlatform::handle(const SDL_Event& event) {

@@ -6,8 +6,9 @@ usage: analyse_audio.py RAW [--hoof] [--fanfare] [--pause SECONDS] [--list]
 RAW holds signed 16-bit mono samples at 48 kHz (SDL's disk audio driver). A tone is a run of
 half periods of a square wave of about the same length; its start and end are where the wave
 crosses half its full height. --hoof checks for hoof tones of 500 and 200 Hz lasting 11 units
-(27.5 ms); --fanfare finds the fanfare's thirteen notes and checks that its first G's onset to
-its last G's end lasts 1863 units (4.6575 s) within 3 ms; --pause checks that the longest silence
+(27.5 ms), each low one straight after its high one without a silent sample; --fanfare finds
+the fanfare's thirteen notes and checks that its first G's onset to its last G's end lasts 1863
+units (4.6575 s) within 2 ms; --pause checks that the longest silence
 between two hoof tones lasts the pause (SECONDS, measured by the caller from the outside) and at
 most the 0.4 s from one frame's tones to the next's more, give or take 0.2 s. Exit status 0 when the checks
 hold.
@@ -110,6 +111,8 @@ def main():
                 gaps.append(0.0 if a["stretch"] == b["stretch"] else (b["start"] - a["end"]) * 1000 / RATE)
         if gaps:
             print(f"silence from 500 to 200 Hz: {min(gaps):.2f} to {max(gaps):.2f} ms over {len(gaps)} pairs")
+            # The low tone is queued with the high one and follows it without a break.
+            ok = ok and max(gaps) == 0
     if "--pause" in args:
         pause = float(args[args.index("--pause") + 1])
         hoof = [t for t in found if near(t["hz"], 500, 0.02) or near(t["hz"], 200, 0.02)]
@@ -129,7 +132,7 @@ def main():
             want = FANFARE_UNITS / 400
             print(f"fanfare: first G at {match[0]['start'] / RATE:.4f} s, lasts {length:.5f} s (want {want:.5f} s), "
                   f"G at {match[0]['hz']:.1f} Hz")
-            ok = ok and abs(length - want) <= 0.003 and near(match[0]["hz"], 1568, 0.01)
+            ok = ok and abs(length - want) <= 0.002 and near(match[0]["hz"], 1568, 0.01)
     return 0 if ok else 1
 
 

@@ -79,6 +79,7 @@ class WindowPlatform : public Platform {
   Clock::time_point start_;
   Clock::duration pausedFor_{};  // the time spent paused, which the program's clock leaves out
   int64_t startOfDayMicros_ = 0;
+  bool waitTimer_ = false;  // an SDL timer ends each event wait (see waitEvents)
   std::deque<KeyEvent> keys_;
   uint16_t lastKeyMod_ = 0;  // the modifiers of the key whose text may follow
   bool commandKeyDown_ = false;  // the last key down was a window command (Alt+S)

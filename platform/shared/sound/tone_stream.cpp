@@ -25,11 +25,15 @@ void ToneStream::feed(int64_t settledMicros, ToneSink& sink) {
       return;
     }
   }
-  sink.begin(!streaming_);
+  // A stream that went quiet and takes up an entry at the very unit where it stopped (one the
+  // player started within its follow-on time) goes on without a break: only a grid that passed
+  // over silence starts after silence.
+  sink.begin(!streaming_ && schedule_.gridMicros() != renderedToMicros_);
   streaming_ = true;
   while (sink.hasRoom() && schedule_.nextUnitKnown(settledMicros_)) {
     const bool wasSounding = renderer_.sounding();
     renderer_.render(unit_.data(), kSamplesPerUnit);
+    renderedToMicros_ = schedule_.gridMicros();
     sink.write(unit_, !wasSounding && renderer_.sounding());
     if (quiet()) {
       // The last tone has ramped down and the bell is over.

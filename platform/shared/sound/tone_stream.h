@@ -18,8 +18,9 @@ namespace platform::sound {
 class ToneSink {
  public:
   virtual ~ToneSink() = default;
-  // Rendering begins for this feed; `afterSilence`: the first unit follows silence (the output
-  // places it ahead of what plays now).
+  // Rendering begins for this feed; `afterSilence`: the first unit follows silence that was not
+  // rendered (the output places it ahead of what plays now); otherwise it follows the last unit
+  // written.
   virtual void begin(bool afterSilence) = 0;
   // The output has room for another unit.
   virtual bool hasRoom() = 0;
@@ -59,6 +60,7 @@ class ToneStream {
   ToneRenderer renderer_{&schedule_};
   bool streaming_ = false;
   int64_t settledMicros_ = 0;
+  int64_t renderedToMicros_ = INT64_MIN;  // the grid's time after the last unit rendered
   std::vector<int16_t> unit_ = std::vector<int16_t>(kSamplesPerUnit);
 };
 
