@@ -12,10 +12,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/host.h"
 #include "console/sound.h"
+#include "platform/forwarding.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/shared/sound/tone_renderer.h"
 #include "platform/shared/sound/tone_schedule.h"
@@ -234,9 +236,97 @@ std::vector<int16_t> readRaw(const std::string& path) {
   return samples;
 }
 
-// Through SDL's disk driver: a tone of 24 ticks comes out as exactly 528 units of samples, behind
-// the output's lead of silence; tones queued back to back, as the sirens are, follow each other
-// without a gap.
+// Samples split at their silences: the sound without them, and where in it each silence between two
+// sounds falls, with its length. A sound is never 0 (the ramps start one step above it), so the
+// zeros are the silences.
+struct Silences {
+  std::vector<int16_t> sound;
+  std::vector<std::pair<size_t, size_t>> gaps;  // (samples of sound before it, its length)
+};
+
+Silences splitAtSilences(const std::vector<int16_t>& samples) {
+  Silences split;
+  size_t zeros = 0;
+  for (int16_t sample : samples) {
+    if (sample == 0) {
+      ++zeros;
+      continue;
+    }
+    if (zeros > 0 && !split.sound.empty()) split.gaps.emplace_back(split.sound.size(), zeros);
+    zeros = 0;
+    split.sound.push_back(sample);
+  }
+  return split;
+}
+
+// What the output renders of the entries the player reported: an entry that starts as the one
+// before it ends follows it without a gap, any other comes after silence. How long a silence lasts
+// on the output is not the player's: the output catches up with the player there.
+std::vector<int16_t> renderedEntries(const std::vector<platform::SoundEvent>& events) {
+  std::vector<int> list;
+  int64_t end = 0;
+  for (const platform::SoundEvent& event : events) {
+    if (event.kind == platform::SoundEvent::Kind::Bell) continue;
+    if (!list.empty() && event.atMicros != end) list.push_back(0);
+    const int frequency = event.kind == platform::SoundEvent::Kind::Tone ? event.frequencyHz : 0;
+    list.insert(list.end(), static_cast<size_t>(event.lengthUnits), frequency);
+    end = event.atMicros + event.lengthUnits * platform::sound::ToneSchedule::kMicrosPerUnit;
+  }
+  list.push_back(0);  // the last ramp down
+  UnitList source(list);
+  ToneRenderer renderer(&source);
+  return renderAll(renderer, static_cast<int>(list.size()) * kUnit);
+}
+
+// How long this thread has waited to run, in microseconds, as the kernel counts it (0 where it
+// does not say).
+int64_t waitedToRunMicros() {
+  std::ifstream stat("/proc/thread-self/schedstat");
+  int64_t runningNs = 0;
+  int64_t waitingNs = 0;
+  return stat >> runningNs >> waitingNs ? waitingNs / 1000 : 0;
+}
+
+// Between the program and the window: keeps the entries the player reports, and how late the
+// program came to feed the audio output because the kernel kept it from running. After each feed
+// the output says when it needs the next; a feed after that moment is late by the time past it,
+// but only as far as this thread waited to run meanwhile (a process stopped whole stops the device
+// with it, and a feed late for that leaves no silence).
+class EntryLog : public platform::ForwardingPlatform {
+ public:
+  explicit EntryLog(platform::sdl::WindowPlatform& window) : ForwardingPlatform(window), output_(*window.audio()) {}
+
+  void soundEvent(const platform::SoundEvent& event) override {
+    events.push_back(event);
+    ForwardingPlatform::soundEvent(event);
+  }
+  void feedAudio(int64_t settledMicros) override {
+    const int64_t now = inner().clockMicros();
+    const int64_t waited = waitedToRunMicros();
+    if (due_ != platform::Wait::kNever) starvedMicros += std::max<int64_t>(std::min(now - due_, waited - waited_), 0);
+    waited_ = waited;
+    ForwardingPlatform::feedAudio(settledMicros);
+    const int64_t fed = inner().clockMicros();
+    const int64_t until = output_.microsUntilNeeded(fed);
+    due_ = until == platform::Wait::kNever ? until : fed + until;
+  }
+
+  std::vector<platform::SoundEvent> events;
+  int64_t starvedMicros = 0;
+
+ private:
+  const platform::sdl::AudioOutput& output_;
+  int64_t due_ = platform::Wait::kNever;
+  int64_t waited_ = 0;
+};
+
+// Through SDL's disk driver: a tone of 24 ticks and then a falling siren of 3-unit tones queued
+// back to back come out sample for sample as the renderer makes the entries the player reported:
+// the tone exactly its 528 units behind the output's lead of silence, and the siren's tones one
+// after another without a gap wherever the player let one follow the other (a program that comes
+// later than the follow-on time to queue the next tone has a gap there, decided by the player).
+// SDL plays silence of its own where its queue ran dry: no longer than the program came late to
+// feed it because the kernel kept it waiting.
 TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   // A name of this process's own: runs side by side must not share the file.
   const std::string file = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".raw";
@@ -246,15 +336,16 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
   std::unique_ptr<platform::Platform> window = platform::sdl::openWindow({1, false, false});
   ASSERT_TRUE(window);
   auto& backend = dynamic_cast<platform::sdl::WindowPlatform&>(*window);
+  ASSERT_NE(backend.audio(), nullptr) << "the disk driver did not open";
+  const platform::sdl::AudioOutput& output = *backend.audio();
+  EntryLog log(backend);
   double renderMs = 0;
   double aheadMs = 0;
   double deviceMs = 0;
   int onsetAheadSamples = 0;
-  int leadSamples = 0;
   {
-    console::Host host(backend);
+    console::Host host(log);
     console::Sound sound(host);
-    ASSERT_NE(backend.audio(), nullptr) << "the disk driver did not open";
     host.countSteps(200);  // 0.1 s of silence first
     const auto called = std::chrono::steady_clock::now();
     ASSERT_TRUE(sound.tone(1568, 24));
@@ -262,22 +353,28 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
       host.pump();
       host.idle({});
     }
-    const auto onset = backend.audio()->lastOnset();
+    const auto onset = output.lastOnset();
     ASSERT_TRUE(onset);
     renderMs = std::chrono::duration<double, std::milli>(onset->renderedAt - called).count();
     aheadMs = onset->queuedAheadSamples * 1000.0 / ToneRenderer::kSampleRateHz;
-    deviceMs = backend.audio()->deviceSamples() * 1000.0 / ToneRenderer::kSampleRateHz;
+    deviceMs = output.deviceSamples() * 1000.0 / ToneRenderer::kSampleRateHz;
     onsetAheadSamples = onset->queuedAheadSamples;
-    leadSamples = backend.audio()->leadSamples();
-    host.countSteps(200);
+    // 0.1 s of silence, through the waits the log sees.
+    for (const int64_t until = host.now() + 100'000; host.now() < until;) {
+      host.pump();
+      host.idle({until});
+    }
     // A falling siren: 3-unit tones one after another.
     for (int frequency = 450; frequency >= 400; --frequency) ASSERT_TRUE(sound.tone(frequency, 0.15f));
-    while (!host.player().idle()) {
+    // The device's thread may have waited to run too, and the output trails the player by that
+    // much: the device is closed once it has taken every sample (within 5 s).
+    for (int wait = 0; wait < 500 && (!host.player().idle() || output.busy()); ++wait) {
       host.pump();
-      host.idle({});
+      host.idle({host.now() + 10'000});
     }
-    host.countSteps(200);
+    ASSERT_FALSE(output.busy()) << "the output did not play out";
   }
+  const int leadSamples = output.leadSamples();
   window.reset();  // closes the device and flushes the file
   // The time from the call to the first sample is wall-clock time: printed for scripts/bench.sh,
   // never asserted. What the program decides is asserted: after silence nothing is queued but the
@@ -289,26 +386,34 @@ TEST(SdlAudioDevice, TonesThroughTheDiskDriver) {
               deviceMs, renderMs + aheadMs + deviceMs);
   EXPECT_LE(onsetAheadSamples, leadSamples);
 
-  const std::vector<int16_t> samples = readRaw(file);
-  const auto loud = [](int16_t s) { return std::abs(s) > kFull / 2; };
-  const auto silent = [](int16_t s) { return s == 0; };
-  const auto onset = std::find_if(samples.begin(), samples.end(), loud);
-  ASSERT_NE(onset, samples.end());
-  const auto toneEnd = std::find_if(onset, samples.end(), silent);
-  // The ramps put both edges half a ramp late, so the loud stretch is the tone's exact length.
-  const auto loudEnd = std::find_if(std::make_reverse_iterator(toneEnd), samples.rend(), loud).base();
-  EXPECT_NEAR(loudEnd - onset, 528 * kUnit, 2);
-  const size_t from = static_cast<size_t>(onset - samples.begin()) + kRamp;
-  EXPECT_NEAR(measuredHz(samples, from, from + 480 * kUnit), 1568, 5);
+  // The entries are the calls': the tone, then the siren, each of its length.
+  std::vector<std::pair<int, int>> entries;
+  for (const platform::SoundEvent& event : log.events) entries.emplace_back(event.frequencyHz, event.lengthUnits);
+  std::vector<std::pair<int, int>> called = {{1568, 528}};
+  for (int frequency = 450; frequency >= 400; --frequency) called.emplace_back(frequency, 3);
+  ASSERT_EQ(entries, called);
 
-  // The siren: 51 tones of 3 units, loud from the first to the last without a silent sample.
-  const auto sirenStart = std::find_if(toneEnd, samples.end(), loud);
-  ASSERT_NE(sirenStart, samples.end());
-  const auto sirenSilence = std::find_if(sirenStart, samples.end(), silent);
-  const auto sirenEnd = std::find_if(std::make_reverse_iterator(sirenSilence), samples.rend(), loud).base();
-  EXPECT_NEAR(sirenEnd - sirenStart, 51 * 3 * kUnit, 2);
-  const size_t sirenFrom = static_cast<size_t>(sirenStart - samples.begin()) + kRamp;
-  EXPECT_NEAR(measuredHz(samples, sirenFrom, sirenFrom + 50 * 3 * kUnit), 425, 10);
+  const Silences played = splitAtSilences(readRaw(file));
+  const Silences rendered = splitAtSilences(renderedEntries(log.events));
+  ASSERT_EQ(played.sound.size(), rendered.sound.size()) << "samples of sound";
+  const auto differ = std::mismatch(played.sound.begin(), played.sound.end(), rendered.sound.begin());
+  EXPECT_EQ(differ.first, played.sound.end()) << "the sound differs from sample " << differ.first - played.sound.begin();
+  // Every silence between two of the player's entries is played; any other is SDL's.
+  size_t decided = 0;
+  size_t drySamples = 0;
+  for (const auto& [at, length] : played.gaps) {
+    const auto theirs = [at = at](const auto& gap) { return gap.first == at; };
+    if (std::any_of(rendered.gaps.begin(), rendered.gaps.end(), theirs)) {
+      ++decided;
+    } else {
+      drySamples += length;
+    }
+  }
+  EXPECT_EQ(decided, rendered.gaps.size()) << "silences of the player's left out";
+  const double dryMs = drySamples * 1000.0 / ToneRenderer::kSampleRateHz;
+  std::printf("the siren in %zu piece(s); SDL's queue ran dry for %.2f ms, the program came %.2f ms late to feed it\n",
+              rendered.gaps.size(), dryMs, log.starvedMicros / 1000.0);
+  EXPECT_LE(dryMs, log.starvedMicros / 1000.0) << "the output ran dry with the program on time to feed it";
   if (!getenv("ZR_KEEP_RAW")) std::remove(file.c_str());
 }
 

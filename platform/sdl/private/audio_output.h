@@ -68,6 +68,8 @@ class AudioOutput : private sound::ToneSink {
   };
   std::optional<Onset> lastOnset() const { return lastOnset_; }
   int deviceSamples() const { return deviceSamples_; }
+  // Sound is still to be rendered, or waits in SDL's queue for the device.
+  bool busy() const { return stream_.streaming() || queuedSamples() > 0; }
   // The silence queued ahead of a tone that starts after silence.
   int leadSamples() const { return kFollowOnSamples + deviceSamples_; }
 
