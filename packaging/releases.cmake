@@ -40,11 +40,17 @@ set(changelog "${CMAKE_SOURCE_DIR}/CHANGELOG.md")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 file(READ "${changelog}" text)
 string(REPLACE ";" "\\;" text "${text}")
+# A lone bracket in a list element joins it with the elements after it, so the brackets are kept
+# out of the list of lines and put back in each line.
+string(REPLACE "[" "<zr-lb>" text "${text}")
+string(REPLACE "]" "<zr-rb>" text "${text}")
 string(REPLACE "\n" ";" lines "${text}")
 
 set(versions "")
 set(version "")
 foreach(line IN LISTS lines)
+  string(REPLACE "<zr-lb>" "[" line "${line}")
+  string(REPLACE "<zr-rb>" "]" line "${line}")
   if(line MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - (.*)$")
     set(version "${CMAKE_MATCH_1}")
     set(date_${version} "${CMAKE_MATCH_2}")
