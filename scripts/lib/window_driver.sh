@@ -118,6 +118,29 @@ screen_matches() {
   return 1
 }
 
+# title_becomes TITLE: the window's title is TITLE within 5 s.
+title_becomes() {
+  local i title=""
+  for i in $(seq 100); do
+    title=$(xdotool getwindowname "$wid") && [[ $title == "$1" ]] && { echo "the title is \"$1\""; return 0; }
+    sleep 0.05
+  done
+  echo "the title is \"$title\", not \"$1\"" >&2
+  return 1
+}
+
+# screen_changes SHOT: the window shows something else than the screenshot SHOT within 5 s.
+screen_changes() {
+  local i before
+  before=$(convert "$1" ppm:- | md5sum)
+  for i in $(seq 25); do
+    timeout 5 import -window "$wid" "$work/changed.png" 2>/dev/null || true
+    [[ $(convert "$work/changed.png" ppm:- 2>/dev/null | md5sum) != "$before" ]] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # close_window LIMIT_MS: WM_DELETE_WINDOW; the game must end with status 0 within LIMIT_MS.
 close_window() {
   local limit=$1 sent status ended

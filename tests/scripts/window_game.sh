@@ -28,41 +28,39 @@ type_to_start || failed=1
 press space
 screen_matches "$work/ref/ready.png" || failed=1
 
-# Some frames into the race (the countdown lasts 4 s), the Pause key.
+# Some frames into the race (the countdown lasts 4 s), the Pause key. The pause is timed on the
+# audio device's own clock, the samples it wrote meanwhile: under load the device's thread keeps
+# its pace no better than the rest.
 sleep 6
 press Pause
-paused_at=$(date +%s.%N)
-sleep 0.5
-title=$(xdotool getwindowname "$wid")
-echo "paused: the title is \"$title\""
-[[ $title == "Zelto Race (in pausa)" ]] || { echo "paused: wanted the title \"Zelto Race (in pausa)\"" >&2; failed=1; }
+title_becomes "Zelto Race (in pausa)" || failed=1
+paused_at=$(stat -c %s "$work/game.raw")
 import -window "$wid" "$work/paused-1.png"
 sleep 2
 import -window "$wid" "$work/paused-2.png"
 # Any key resumes.
 press 7
-resumed_at=$(date +%s.%N)
-sleep 0.5
-title=$(xdotool getwindowname "$wid")
-[[ $title == "Zelto Race" ]] || { echo "resumed: the title is still \"$title\"" >&2; failed=1; }
+title_becomes "Zelto Race" || failed=1
+resumed_at=$(stat -c %s "$work/game.raw")
 if [[ $(convert "$work/paused-1.png" ppm:- | md5sum) != $(convert "$work/paused-2.png" ppm:- | md5sum) ]]; then
   echo "paused: the race moved on the screen during the pause" >&2
   failed=1
 else
   echo "paused: the race stood still on the screen for 2 s"
 fi
-import -window "$wid" "$work/resumed.png"
-if [[ $(convert "$work/paused-2.png" ppm:- | md5sum) == $(convert "$work/resumed.png" ppm:- | md5sum) ]]; then
-  echo "resumed: the race did not go on" >&2
-  failed=1
-fi
-pause=$("$python" -c "print($resumed_at - $paused_at)")
+screen_changes "$work/paused-2.png" || { echo "resumed: the race did not go on" >&2; failed=1; }
+pause=$("$python" -c "print(($resumed_at - $paused_at) / 2 / 48000)")
 
-# The race and its fanfare: about 20 s; the recording shows when the fanfare has ended.
+# The race and its fanfare: about 20 s; the recording shows when the fanfare has ended. Only its
+# last seconds are read while it grows, so that the look costs the game no time on the CPU.
 for i in $(seq 60); do
-  "$python" "$helpers/analyse_audio.py" "$work/game.raw" --fanfare >/dev/null && break
+  "$python" "$helpers/analyse_audio.py" "$work/game.raw" --tail 8 --fanfare >/dev/null && break
   sleep 1
 done
-"$python" "$helpers/analyse_audio.py" "$work/game.raw" --hoof --fanfare --pause "$pause" || failed=1
+if ! "$python" "$helpers/analyse_audio.py" "$work/game.raw" --hoof --fanfare --pause "$pause"; then
+  cp "$work/game.raw" "${TMPDIR:-/tmp}/window-test-game.raw"
+  echo "  the recorded audio kept in ${TMPDIR:-/tmp}/window-test-game.raw" >&2
+  failed=1
+fi
 close_window 500 || failed=1
 exit "$failed"

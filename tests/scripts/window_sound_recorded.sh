@@ -23,7 +23,7 @@ race() {
   type_to_start || status=1
   press space
   for i in $(seq 60); do
-    "$python" "$helpers/analyse_audio.py" "$work/$name.raw" --fanfare >/dev/null && break
+    "$python" "$helpers/analyse_audio.py" "$work/$name.raw" --tail 8 --fanfare >/dev/null && break
     sleep 1
   done
   close_window 500 || status=1

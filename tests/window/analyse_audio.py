@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Finds the tones in a recording of the game's speaker and checks the race's sounds.
 
-usage: analyse_audio.py RAW [--hoof] [--fanfare] [--pause SECONDS] [--list]
+usage: analyse_audio.py RAW [--tail SECONDS] [--hoof] [--fanfare] [--pause SECONDS] [--list]
 
 RAW holds signed 16-bit mono samples at 48 kHz (SDL's disk audio driver). A tone is a run of
 half periods of a square wave of about the same length; its start and end are where the wave
@@ -11,7 +11,7 @@ the fanfare's thirteen notes and checks that its first G's onset to its last G's
 units (4.6575 s) within 2 ms; --pause checks that the longest silence
 between two hoof tones lasts the pause (SECONDS, measured by the caller from the outside) and at
 most the 0.4 s from one frame's tones to the next's more, give or take 0.2 s. Exit status 0 when the checks
-hold.
+hold. --tail reads only the last SECONDS of the recording: a cheap look while it still grows.
 """
 import array
 import sys
@@ -89,6 +89,9 @@ def near(value, target, share):
 def main():
     args = sys.argv[1:]
     with open(args[0], "rb") as f:
+        if "--tail" in args:
+            tail = 2 * int(RATE * float(args[args.index("--tail") + 1]))
+            f.seek(max(f.seek(0, 2) - tail, 0) // 2 * 2)
         samples = array.array("h")
         samples.frombytes(f.read())
     if sys.byteorder == "big":
