@@ -50,6 +50,15 @@ async function typeComposed(page, mark, letter, composed) {
   await session.detach();
 }
 
+// The exit status of the run that `action` starts. The last run's status does not count: the page
+// reads a chosen file before it replays it, and the last status stands until then.
+async function statusOfRun(page, seconds, action) {
+  await page.evaluate(() => { window.zeltoRace.exitStatus = undefined; });
+  await action();
+  await page.waitForFunction(() => window.zeltoRace.exitStatus != null, { timeout: seconds * 1000 });
+  return page.evaluate(() => window.zeltoRace.exitStatus);
+}
+
 // At each size the picture is as large as the goal asks, 4:3, in whole device pixels, on the
 // window and clear of the bar, and drawn at whole-number scales no smaller than it is shown; the
 // square-pixels button gives 16:10 and takes it back.
@@ -321,19 +330,19 @@ await runTest('browser test', async () => {
   execFileSync(nativeProgram, ['--headless', '--script', path.join(work, 'short.zr'), '--record', shortRecording],
     { stdio: ['ignore', 'ignore', 'inherit'] });
   // Chosen as a player does, through the bar's button and the browser's file chooser.
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click('#open-label')]);
-  await chooser.accept([shortRecording]);
-  await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 30000 });
-  check(await page.evaluate(() => window.zeltoRace.exitStatus) === 0 && (await screen(page)).includes('Ada,su che cavallo'),
-    `a native recording opened in the page plays to its end (status ${await page.evaluate(() => window.zeltoRace.exitStatus)})`);
+  const played = await statusOfRun(page, 30, async () => {
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click('#open-label')]);
+    await chooser.accept([shortRecording]);
+  });
+  check(played === 0 && (await screen(page)).includes('Ada,su che cavallo'),
+    `a native recording opened in the page plays to its end (status ${played})`);
   // "Play again" has the focus, and takes Enter as a button does.
   check(await page.evaluate(() => document.activeElement.id) === 'again', 'the ended program leaves the focus on "Play again"');
   await page.keyboard.press('Enter');
   await until(page, 'Premi un tasto per iniziare.');
   const empty = path.join(work, 'empty.zrr');
   fs.writeFileSync(empty, '');
-  await (await page.$('#open')).uploadFile(empty);
-  await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
+  await statusOfRun(page, 10, async () => (await page.$('#open')).uploadFile(empty));
   const refused = await page.evaluate(() => [window.zeltoRace.exitStatus, window.zeltoRace.message()]);
   const shownMessage = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
   check(refused[0] === 12 && refused[1] === 'the recording: truncated at byte 0: the file is empty' &&
