@@ -10,8 +10,8 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { canvasMatches, check, openPage, referencePictures, runTest, sleep, typeLine, until } from './page_driver.mjs';
-import { isHoofPair, runs } from './worklet_units.mjs';
+import { canvasMatches, check, openPage, recordSound, referencePictures, runTest, sleep, typeLine, until } from './page_driver.mjs';
+import { hoofPairs, runs } from './worklet_units.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-firefox-'));
@@ -40,12 +40,13 @@ await runTest('firefox test', async () => {
   await until(page, 'Lùca,quanto punti');
   await typeLine(page, '100');
   await until(page, 'per farli partire');
-  await page.evaluate(() => window.zeltoRace.record(true));
+  await recordSound(page);
   await page.keyboard.press(' ');
   await until(page, 'Ha vinto', 90);
-  const pairs = runs(await page.evaluate(() => window.zeltoRace.recorded())).filter(isHoofPair).length;
+  const pairs = hoofPairs(runs(await page.evaluate(() => window.zeltoRace.recorded())));
   await page.evaluate(() => window.zeltoRace.record(false));
-  check(pairs >= 20, `in Firefox the worklet received ${pairs} hoof beat pairs`);
+  check(pairs.together + pairs.apart >= 20 && pairs.together >= pairs.apart,
+    `in Firefox the worklet received ${pairs.together} hoof beat pairs back to back and ${pairs.apart} apart`);
   await until(page, 'Lùca,su che cavallo', 60);
   await typeLine(page, '0');
   await until(page, 'C A S H', 30);

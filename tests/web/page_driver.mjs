@@ -114,6 +114,18 @@ export async function canvasMatches(page, reference, what) {
   return check(false, `${what} equals the headless png (${fewest} pixels differ at best)`);
 }
 
+// Whether the page's sound runs within `seconds`: it starts a moment after the first key (the
+// context, then its worklet), and what the program sends before that goes nowhere.
+export function soundRuns(page, seconds = 10) {
+  return page.waitForFunction(() => window.zeltoRace.audioRunning(), { timeout: seconds * 1000 }).then(() => true, () => false);
+}
+
+// Has the worklet keep every unit it receives from now on, once the sound runs.
+export async function recordSound(page) {
+  if (!(await soundRuns(page))) check(false, 'the sound runs within 10 s, to be recorded');
+  await page.evaluate(() => window.zeltoRace.record(true));
+}
+
 // How many runs of the units the worklet received since recording began pass `test`, once the
 // first of them has come (within `seconds`) and a moment more has passed.
 export async function soundsHeard(page, test, seconds = 5) {

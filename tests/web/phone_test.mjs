@@ -14,7 +14,7 @@ import path from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
 import { isBell } from './worklet_units.mjs';
-import { canvasMatches, check, openPage, referencePictures, runTest, screen, sleep, soundsHeard, until } from './page_driver.mjs';
+import { canvasMatches, check, openPage, recordSound, referencePictures, runTest, screen, sleep, soundsHeard, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-phone-'));
@@ -137,7 +137,7 @@ await runTest('phone test', async () => {
   await sleep(6000);
   await tapKey(page, 'enter');
   await until(page, 'per giocare', 30);
-  await page.evaluate(() => window.zeltoRace.record(true));
+  await recordSound(page);
   await tapKey(page, 'break');
   const bells = await soundsHeard(page, isBell);
   await page.evaluate(() => window.zeltoRace.record(false));

@@ -13,7 +13,7 @@ import zlib from 'node:zlib';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { check, openPage, runTest, soundsHeard, until } from './page_driver.mjs';
+import { check, openPage, recordSound, runTest, soundsHeard, until } from './page_driver.mjs';
 import { isBell } from './worklet_units.mjs';
 
 const buildDir = path.resolve(process.argv[2]);
@@ -97,7 +97,7 @@ await runTest('site test', async () => {
   if (await until(single, 'per le istruzioni')) check(true, 'the single-file page plays from disk to the menu');
   // Its sound: Ctrl+Break's beep reaches the worklet, and thirty keys later the page has made one
   // audio context.
-  await single.evaluate(() => window.zeltoRace.record(true));
+  await recordSound(single);
   await single.keyboard.down('Control');
   await single.keyboard.press('Pause');
   await single.keyboard.up('Control');

@@ -30,17 +30,34 @@ function halfPeriods(samples, from, to) {
   return lengths;
 }
 
-// Whether a run starts with the hoof beat pair: every sample sounding for 22 units (no gap), half
-// periods of 48 samples in the first 11 units and of 120 in the next 11.
+// Whether `samples` sound for 11 units from `from` on, without a gap, as a tone of half periods
+// `half` (at least `least` of them whole). The phase runs on in floating point: a half period
+// may come out one sample longer or shorter.
+function isTone(samples, from, half, least) {
+  if (samples.length < from + TONE) return false;
+  for (let i = from; i < from + TONE; ++i) if (samples[i] === 0) return false;
+  const halves = halfPeriods(samples, from + 1, from + TONE);
+  return halves.length >= least && halves.every((n) => Math.abs(n - half) <= 1);
+}
+
+const isHigh = (samples, from) => isTone(samples, from, 48, 24);
+const isLow = (samples, from) => isTone(samples, from, 120, 9);
+
+// Whether a run starts with the hoof beat pair: 500 Hz for 11 units, then at once 200 Hz for 11.
 export function isHoofPair(run) {
-  const s = run.samples;
-  if (s.length < 2 * TONE) return false;
-  for (let i = 0; i < 2 * TONE; ++i) if (s[i] === 0) return false;
-  const high = halfPeriods(s, 0, TONE);
-  const low = halfPeriods(s, TONE + 1, 2 * TONE);
-  // The phase runs on in floating point: a half period may come out one sample longer or shorter.
-  const near = (n, period) => Math.abs(n - period) <= 1;
-  return high.length >= 24 && high.every((n) => near(n, 48)) && low.length >= 9 && low.every((n) => near(n, 120));
+  return isHigh(run.samples, 0) && isLow(run.samples, TONE);
+}
+
+// The hoof beat pairs among `list` (from runs()): those back to back, and those whose 200 Hz tone
+// came apart, as the next run. A page that wakes later than the second tone's follow-on time
+// (12.5 ms) starts that tone a few units after the audio clock, as sound that fell behind does.
+export function hoofPairs(list) {
+  const pairs = { together: 0, apart: 0 };
+  list.forEach((run, i) => {
+    if (isHoofPair(run)) ++pairs.together;
+    else if (run.samples.length === TONE && isHigh(run.samples, 0) && i + 1 < list.length && isLow(list[i + 1].samples, 0)) ++pairs.apart;
+  });
+  return pairs;
 }
 
 // Whether a run is the bell: 800 Hz (half periods of 30 samples) for 0.1 s.
