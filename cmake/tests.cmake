@@ -94,6 +94,12 @@ if(NOT WIN32)
            $<TARGET_FILE:zelto-race> ${CMAKE_SOURCE_DIR})
   set_tests_properties(realtime.window PROPERTIES LABELS "window;realtime" TIMEOUT 600 RUN_SERIAL ON)
 endif()
+# The terminal the same way, under tmux.
+if(ZR_HAS_TERMINAL)
+  add_test(NAME realtime.terminal COMMAND bash ${CMAKE_SOURCE_DIR}/tests/realtime/terminal_timeline.sh
+           $<TARGET_FILE:zelto-race> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(realtime.terminal PROPERTIES LABELS "terminal;realtime" TIMEOUT 600 RUN_SERIAL ON)
+endif()
 
 # Under a Wayland compositor: the window part's guard around libxkbcommon, and the window under
 # sway's headless backend at scale 2 (tests/window/sway_window.sh), typed into through one virtual

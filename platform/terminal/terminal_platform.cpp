@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/shared/picture/frame_trace.h"
 #include "platform/shared/picture/picture.h"
 #include "platform/shared/refresh/refresh_pacer.h"
 #include "platform/terminal/private/cell_writer.h"
@@ -85,6 +86,9 @@ class TerminalPlatform : public Platform {
   void idle(const Wait& wait) override {
     service();
     if (wait.poll) return;
+    // A pass that changed the screen ends once the change is shown, as it would at once on the
+    // virtual clock: the next pass may change it again.
+    if (pacer_.changedSinceWait() && !pacer_.changed()) return;
     const int64_t untilWait = wait.untilMicros == Wait::kNever ? kLongestWaitMicros : wait.untilMicros - clockMicros();
     waitFor(std::min({untilWait, kLongestWaitMicros, microsUntilRefresh(), microsUntilAudio()}));
   }
@@ -351,6 +355,7 @@ class TerminalPlatform : public Platform {
     }
     pixelsShown_ = pixels;
     device_->write(out);
+    if (trace_ && update->kind == refresh::Update::Kind::Whole) trace_->shown(frame, clockMicros());
     redraw_ = false;
     if (!firstFrameReported_) {
       firstFrameReported_ = true;
@@ -385,6 +390,7 @@ class TerminalPlatform : public Platform {
   bool kittyAnswered_ = false;
 
   refresh::RefreshPacer pacer_;
+  std::unique_ptr<picture::FrameTrace> trace_ = picture::FrameTrace::fromEnvironment();  // for the real-time tests
   bool redraw_ = true;  // the terminal's screen is not known: everything is written again
   bool pixelsShown_ = false;
   bool firstFrameReported_ = false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Plays game.json in the window, typing with xdotool, and reads the screen from the program's own
-frame trace (a FIFO it writes to), which it keeps in a file for timeline.py.
+"""Plays game.json in the window, typing with xdotool, or with --tmux in a tmux pane, typing with
+send-keys; reads the screen from the program's own frame trace (a FIFO it writes to), which it
+keeps in a file for timeline.py.
 
-Usage: play.py GAME_JSON TRACE_FIFO TRACE_COPY
+Usage: play.py GAME_JSON TRACE_FIFO TRACE_COPY [--tmux SOCKET PANE]
 Waits for the screens through the trace, never by polling; exits 1 when a screen does not come.
 """
 import json
@@ -14,6 +15,34 @@ import time
 
 SCREEN_LIMIT_S = 90  # the longest any screen of the game can take to come (a race, the ruin)
 XDOTOOL_KEYS = {"space": "space", "enter": "Return", "esc": "Escape"}
+TMUX_KEYS = {"space": "Space", "enter": "Enter", "esc": "Escape"}
+TYPING_DELAY_S = 0.08  # between the characters of a typed text
+
+
+class Xdotool:
+    """Types into the window that has the focus."""
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", str(int(TYPING_DELAY_S * 1000)), text], check=True)
+
+    def key(self, key):
+        subprocess.run(["xdotool", "key", XDOTOOL_KEYS.get(key, key)], check=True)
+
+
+class Tmux:
+    """Types into a tmux pane, a character at a time as a person would."""
+
+    def __init__(self, socket, pane):
+        self.command = ["tmux", "-L", socket, "send-keys", "-t", pane]
+
+    def type(self, text):
+        for i, character in enumerate(text):
+            if i:
+                time.sleep(TYPING_DELAY_S)
+            subprocess.run(self.command + ["-l", "--", character], check=True)
+
+    def key(self, key):
+        subprocess.run(self.command + [TMUX_KEYS.get(key, key)], check=True)
 
 
 class Screen:
@@ -63,13 +92,13 @@ def cash(text, name):
     return match.group(1)
 
 
-def play(steps, screen, since=0):
+def play(steps, screen, keyboard, since=0):
     """Plays `steps`, each on a screen shown after the keys of the one before; returns the mark
     taken before the last keys."""
     for step in steps:
         if "repeat" in step:
             while screen.until([step["repeat"][0]["until"][0], step["until"]], since) != step["until"]:
-                since = play(step["repeat"], screen, since)
+                since = play(step["repeat"], screen, keyboard, since)
             continue
         seen = screen.until(step["until"], since)
         if not seen:
@@ -79,16 +108,17 @@ def play(steps, screen, since=0):
         text = re.sub(r"\{cash (\w+)\}", lambda m: cash(screen.text, m.group(1)), text)
         since = screen.shown()
         if text:
-            subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+            keyboard.type(text)
         for key in step.get("keys", []):
-            subprocess.run(["xdotool", "key", XDOTOOL_KEYS.get(key, key)], check=True)
+            keyboard.key(key)
     return since
 
 
 def main(argv):
     game = json.load(open(argv[1]))
+    keyboard = Tmux(*argv[argv.index("--tmux") + 1:][:2]) if "--tmux" in argv else Xdotool()
     screen = Screen(argv[2], argv[3])
-    play(game["steps"], screen)
+    play(game["steps"], screen, keyboard)
     screen.thread.join(timeout=SCREEN_LIMIT_S)
     return 0
 
