@@ -11,7 +11,7 @@ program=$(realpath "$1")
 realtime="$(realpath "$2")/tests/realtime"
 work=$(mktemp -d)
 socket="zr-timeline-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 command -v tmux >/dev/null || { echo "tmux is not installed (scripts/install-deps.sh --test)" >&2; exit 1; }
 
 keep() {
@@ -25,12 +25,12 @@ keep() {
 mkfifo "$work/trace.fifo"
 tmux -L "$socket" new-session -d -s game -x 80 -y 25 \
   "env ZR_FRAME_TRACE='$work/trace.fifo' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/game.raw' \
-   '$program' --terminal --record '$work/terminal.zrr' 2>'$work/game.err'; echo \$? >'$work/status'"
+   '$program' --terminal --record '$work/terminal.zrr' 2>'$work/game.err'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S ended"
 failed=0
 python3 "$realtime/play.py" "$realtime/game.json" "$work/trace.fifo" "$work/terminal.trace" --tmux "$socket" game ||
   failed=1
-# The program has closed its trace: it is ending, and its session with it.
-for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+# The program has closed its trace: it is ending, and its session says so (or is gone already).
+timeout 10 tmux -L "$socket" wait-for ended 2>/dev/null || true
 status=$(cat "$work/status" 2>/dev/null || echo "none")
 [[ $status == 0 ]] || { echo "the game ended with status $status" >&2; cat "$work/game.err" >&2; failed=1; }
 ((failed == 0)) || keep
