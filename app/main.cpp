@@ -159,12 +159,9 @@ int runTerminal(const app::Options& options) {
     }
 #if ZR_HAS_WINDOW
     // The window part's audio device, without a window.
-    terminal.speaker = app::openSpeaker(options.volume).release();
+    terminal.openSpeaker = [volume = options.volume] { return app::openSpeaker(volume).release(); };
+    terminal.speakerFollowOnMicros = platform::sdl::kSpeakerFollowOnMicros;
 #endif
-    // Said before the screen is taken, where it can still be read.
-    if (!terminal.speaker) {
-      std::cerr << "zelto-race: no sound device: the terminal's bell rings for beeps, and tunes are silent\n";
-    }
     return app::openTerminal(terminal);
   });
 }

@@ -3,9 +3,10 @@
 plays the terminal on (it answers the program's questions as xterm does: a cell of 6 x 13 pixels,
 and, with --sixel, sixel in its device attributes).
 
-  scripts/terminal_figures.py [--runs N] [--sixel] PROGRAM
+  scripts/terminal_figures.py [--runs N] [--sixel] [--startup] PROGRAM
 
-- start-up: from the fork to the first full screen written (the program's ZR_REPORT_FIRST_FRAME);
+- start-up: from the fork to the first full screen written (the program's ZR_REPORT_FIRST_FRAME,
+  on a standard error of its own); --startup measures only this;
 - idle at the main menu: the share of one core (utime+stime from /proc/PID/stat) and the bytes
   written a second, over 5 s from 1 s after the menu showed;
 - a key's latency: from the write of a key at a line input (a digit, then Backspace, 10 times
@@ -14,7 +15,7 @@ and, with --sixel, sixel in its device attributes).
   one, which holds the whole picture.
 Medians over the runs (the machine is shared and noisy). Each figure is printed as name=value.
 """
-import argparse, fcntl, os, pty, re, select, signal, statistics, struct, sys, termios, time
+import argparse, fcntl, os, pty, re, select, signal, statistics, struct, sys, tempfile, termios, time
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -22,9 +23,13 @@ TICK = os.sysconf("SC_CLK_TCK")
 class Terminal:
     def __init__(self, program, sixel):
         self.sixel = sixel
+        # The program holds what it writes to a standard error on the terminal until it gives the
+        # terminal back.
+        self.errors = tempfile.TemporaryFile()
         self.started = time.monotonic()
         pid, fd = pty.fork()
         if pid == 0:
+            os.dup2(self.errors.fileno(), 2)
             os.environ.update({"TERM": "xterm-256color", "COLORTERM": "truecolor", "ZR_REPORT_FIRST_FRAME": "1"})
             os.execv(program, [program, "--terminal"] + ([] if sixel else ["--terminal-graphics=blocks"]))
         self.pid, self.fd = pid, fd
@@ -79,16 +84,20 @@ class Terminal:
             pass
 
 
-def run(program, sixel):
+def run(program, sixel, startup_only):
     figures = {}
     term = Terminal(program, sixel)
-    # Start-up: the program's own report of its first full screen, on its standard error (the
-    # pty), against the wall clock at the fork.
+    # Start-up: the program's own report of its first full screen, against the wall clock at the
+    # fork.
     wall_at_fork = time.time() - (time.monotonic() - term.started)
     term.wait_for("Premi un tasto per iniziare.")
-    match = re.search(rb"first frame at (\d+)", term.output)
+    term.errors.seek(0)
+    match = re.search(rb"first frame at (\d+)", term.errors.read())
     if match:
         figures["startup_ms"] = (int(match.group(1)) / 1e6 - wall_at_fork) * 1000
+    if startup_only:
+        term.close()
+        return figures
     term.key(" ")
     term.wait_for("per giocare")
     term.pump(1.0)
@@ -146,9 +155,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sixel", action="store_true")
+    parser.add_argument("--startup", action="store_true")
     parser.add_argument("program")
     args = parser.parse_args()
-    results = [run(os.path.realpath(args.program), args.sixel) for _ in range(args.runs)]
+    results = [run(os.path.realpath(args.program), args.sixel, args.startup) for _ in range(args.runs)]
     for name in results[0]:
         values = [r[name] for r in results if name in r]
         print(f"{name}={statistics.median(values):.3g}  (runs: {', '.join(f'{v:.3g}' for v in values)})")

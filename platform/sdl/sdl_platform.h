@@ -1,5 +1,6 @@
 #pragma once
 // The window backend: an SDL2 window showing the 640 x 400 picture, audio and the full keyboard.
+#include <cstdint>
 #include <memory>
 
 #include "platform/shared/picture/picture.h"
@@ -23,5 +24,7 @@ std::unique_ptr<Platform> openWindow(const WindowOptions& options, const picture
 // The audio device alone, for a front end without a window (SDL's audio only, no video driver);
 // nullptr without a device, saying nothing: the caller says what it does instead.
 std::unique_ptr<sound::Speaker> openSpeaker(int volume);
+// Its follow-on time (Platform::soundFollowOnMicros), known before it is open.
+inline constexpr int64_t kSpeakerFollowOnMicros = 5000;
 
 }  // namespace platform::sdl

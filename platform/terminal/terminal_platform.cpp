@@ -16,6 +16,7 @@
 #include "platform/terminal/private/key_decoder.h"
 #include "platform/terminal/private/race_picture.h"
 #include "platform/terminal/private/screen_cells.h"
+#include "platform/terminal/private/speaker_opening.h"
 #include "platform/terminal/private/terminal_device.h"
 
 namespace platform::terminal {
@@ -33,6 +34,8 @@ constexpr int64_t kLongestWaitMicros = 1'000'000;
 constexpr int64_t kAnswerMicros = 500'000;
 // Keys kept for the program between two polls; the console's own buffer is smaller.
 constexpr size_t kMostKeys = 64;
+// Sound kept for the speaker while it opens.
+constexpr size_t kMostEarlySound = 1024;
 
 int64_t startOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
@@ -60,11 +63,15 @@ class TerminalPlatform : public Platform {
   TerminalPlatform(const TerminalOptions& options, std::unique_ptr<TerminalDevice> device)
       : options_(options),
         device_(std::move(device)),
-        speaker_(options.speaker),
         decoder_(std::getenv("TERM")),
         writer_(colourDepth()),
         start_(Clock::now()),
         startOfDayMicros_(startOfDayMicros()) {
+    if (options.openSpeaker) {
+      opening_ = std::make_unique<SpeakerOpening>(options.openSpeaker, [device = device_.get()] { device->wake(); });
+    } else {
+      sayNoSpeaker();
+    }
     askTheTerminal();
     holdWhileTooSmall();
   }
@@ -73,6 +80,7 @@ class TerminalPlatform : public Platform {
 
   void pollKeys(KeySink& sink) override {
     service();
+    takeSpeakerOnceOpen();
     readInput();
     flushIfDue();
     if (pauseAsked_) pause();
@@ -85,6 +93,7 @@ class TerminalPlatform : public Platform {
 
   void idle(const Wait& wait) override {
     service();
+    takeSpeakerOnceOpen();
     if (wait.poll) return;
     // A pass that changed the screen ends once the change is shown, as it would at once on the
     // virtual clock: the next pass may change it again.
@@ -101,6 +110,7 @@ class TerminalPlatform : public Platform {
       // there is up to now. The sound first: drawing can wait a moment.
       if (speaker_) speaker_->feed(settledMicros_ = std::max(settledMicros_, clockMicros()));
       service();
+      takeSpeakerOnceOpen();
       refresh();
     }
   }
@@ -113,7 +123,9 @@ class TerminalPlatform : public Platform {
   }
 
   void soundEvent(const SoundEvent& event) override {
-    if (speaker_) {
+    if (opening_) {
+      if (earlySound_.size() < kMostEarlySound) earlySound_.push_back(event);
+    } else if (speaker_) {
       speaker_->play(event);
     } else if (event.kind == SoundEvent::Kind::Bell) {
       device_->write("\a");  // without a speaker the terminal's bell stands in for beeps; tunes are silent
@@ -125,16 +137,16 @@ class TerminalPlatform : public Platform {
     if (speaker_) speaker_->feed(settledMicros);
   }
 
-  int64_t soundFollowOnMicros() const override { return speaker_ ? speaker_->followOnMicros() : 0; }
+  int64_t soundFollowOnMicros() const override { return options_.openSpeaker ? options_.speakerFollowOnMicros : 0; }
 
   std::optional<int> quitRequested() override {
     if (!quitting()) return std::nullopt;
-    speaker_.reset();  // silent at once, while the program unwinds
+    silence();  // at once, while the program unwinds
     return 0;
   }
 
   void showLastScreen(int64_t micros) override {
-    speaker_.reset();
+    silence();
     const int64_t deadline = elapsedMicros() + micros;
     keys_.clear();
     for (int64_t left = micros; left > 0 && !quitting() && keys_.empty(); left = deadline - elapsedMicros()) {
@@ -152,6 +164,28 @@ class TerminalPlatform : public Platform {
   }
 
   bool quitting() const { return device_->endSignal() != 0 || device_->gone(); }
+
+  // The speaker once it is open, and the sound that came before it; or, where there is none, the
+  // bells among that sound.
+  void takeSpeakerOnceOpen() {
+    if (!opening_ || !opening_->ended()) return;
+    speaker_ = opening_->take();
+    opening_.reset();
+    if (!speaker_) sayNoSpeaker();
+    for (const SoundEvent& event : earlySound_) soundEvent(event);
+    earlySound_.clear();
+    if (speaker_) speaker_->feed(settledMicros_);
+  }
+
+  void sayNoSpeaker() const {
+    std::fputs("zelto-race: no sound device: the terminal's bell rings for beeps, and tunes are silent\n", stderr);
+  }
+
+  void silence() {
+    opening_.reset();
+    earlySound_.clear();
+    speaker_.reset();
+  }
 
   int64_t microsUntilAudio() const {
     return speaker_ ? std::min(speaker_->microsUntilNeeded(clockMicrosNow()), kLongestWaitMicros) : kLongestWaitMicros;
@@ -371,6 +405,8 @@ class TerminalPlatform : public Platform {
   TerminalOptions options_;
   std::unique_ptr<TerminalDevice> device_;
   std::unique_ptr<sound::Speaker> speaker_;
+  std::unique_ptr<SpeakerOpening> opening_;  // while the speaker opens
+  std::vector<SoundEvent> earlySound_;        // what came meanwhile
   int64_t settledMicros_ = 0;  // the sound player has reported everything that starts by then
   KeyDecoder decoder_;
   CellWriter writer_;
@@ -406,7 +442,6 @@ std::unique_ptr<Platform> openTerminal(const TerminalOptions& options) {
   auto device = std::make_unique<TerminalDevice>();
   std::string why;
   if (!device->open(why)) {
-    delete options.speaker;
     std::fprintf(stderr, "zelto-race: %s\n", why.c_str());
     return nullptr;
   }

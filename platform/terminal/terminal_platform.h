@@ -3,6 +3,7 @@
 // and the race as pixel graphics (sixel, kitty) or Unicode blocks; keys from the terminal's
 // escape sequences; the sound through a borrowed speaker, or the terminal's bell for beeps.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/platform.h"
@@ -14,9 +15,13 @@ enum class GraphicsChoice : uint8_t { Auto, Sixel, Kitty, Blocks };
 
 struct TerminalOptions {
   GraphicsChoice graphics = GraphicsChoice::Auto;
-  // The speaker to play through, which the platform then owns; none: the terminal's bell for
-  // beeps, and tunes are silent.
-  sound::Speaker* speaker = nullptr;
+  // Opens the speaker to play through, which the platform then owns. It runs on a thread of its
+  // own while the first screens show; the sound that comes before it is open follows once it is.
+  // Empty, or nullptr from it: the terminal's bell for beeps, and tunes are silent, said on
+  // standard error.
+  std::function<sound::Speaker*()> openSpeaker;
+  // The follow-on time of the speaker it opens, which the program takes before it is open.
+  int64_t speakerFollowOnMicros = 0;
 };
 
 // Takes the terminal on standard input and output (both must be one): the alternate screen, the

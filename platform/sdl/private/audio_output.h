@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/shared/sound/tone_stream.h"
 
 namespace platform::sdl {
@@ -37,7 +38,7 @@ class AudioOutput : private sound::ToneSink {
   static constexpr int kDiskDriverSamples = 144;  // see open()
   // How late the program may queue a tone after the last one ended and still follow it without a
   // gap (the sound player's follow-on time); the lead of silence is this plus the device buffer.
-  static constexpr int64_t kFollowOnMicros = 5000;
+  static constexpr int64_t kFollowOnMicros = kSpeakerFollowOnMicros;
   static constexpr int kFollowOnSamples = static_cast<int>(kFollowOnMicros * sound::ToneStream::kSampleRateHz / 1000000);
   // Certain sound is rendered up to this far ahead of the device; a bell rung meanwhile comes after it.
   static constexpr int64_t kAheadMicros = 40000;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 
@@ -27,6 +28,9 @@ volatile std::sig_atomic_t continued = 0;  // SIGCONT came after the last Ctrl+Z
 volatile std::sig_atomic_t modesTaken = 0;
 int wakePipe[2] = {-1, -1};
 struct termios savedModes {};
+// Standard error as it was, and the file that holds what is written to it meanwhile (-1: not held).
+int savedStderr = -1;
+int heldStderr = -1;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -60,12 +64,26 @@ void onContinue(int) {
   wake();
 }
 
+// Standard error back where it was, and what it held written there (safe in a signal handler).
+void releaseStderr() {
+  if (heldStderr < 0) return;
+  dup2(savedStderr, STDERR_FILENO);
+  char buffer[4096];
+  off_t at = 0;
+  for (ssize_t got; (got = pread(heldStderr, buffer, sizeof buffer, at)) > 0; at += got) {
+    if (::write(STDERR_FILENO, buffer, static_cast<size_t>(got)) < 0) break;
+  }
+  if (ftruncate(heldStderr, 0) != 0) return;
+  lseek(heldStderr, 0, SEEK_SET);
+}
+
 // A crash gives the terminal back before the program dies of it as it would have.
 void onCrash(int signal) {
   if (modesTaken) {
     const ssize_t written = ::write(STDOUT_FILENO, kGiveBack, sizeof kGiveBack - 1);
     (void)written;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+    releaseStderr();
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -95,6 +113,7 @@ bool TerminalDevice::open(std::string& why) {
     return false;
   }
   savedModes = saved_;
+  holdStderr();
   endSignalled = 0;
   resized = 0;
   suspendAsked = 0;
@@ -119,6 +138,23 @@ TerminalDevice::~TerminalDevice() {
     if (end >= 0) close(end);
     end = -1;
   }
+  for (int* held : {&heldStderr, &savedStderr}) {
+    if (*held >= 0) close(*held);
+    *held = -1;
+  }
+}
+
+void TerminalDevice::holdStderr() {
+  if (!isatty(STDERR_FILENO)) return;
+  std::FILE* file = std::tmpfile();
+  if (!file) return;  // then it is written over the screen, which is drawn again on a resize
+  heldStderr = fcntl(fileno(file), F_DUPFD_CLOEXEC, 3);
+  std::fclose(file);
+  savedStderr = heldStderr < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (savedStderr < 0 && heldStderr >= 0) {
+    close(heldStderr);
+    heldStderr = -1;
+  }
 }
 
 void TerminalDevice::takeModes() {
@@ -136,6 +172,7 @@ void TerminalDevice::takeModes() {
   modesTaken = 1;
   taken_ = true;
   write(kTake);
+  if (heldStderr >= 0) dup2(heldStderr, STDERR_FILENO);
 }
 
 void TerminalDevice::giveBack() {
@@ -144,6 +181,7 @@ void TerminalDevice::giveBack() {
   write(kGiveBack);
   modesTaken = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  releaseStderr();
 }
 
 void TerminalDevice::readSize() {
@@ -195,6 +233,8 @@ bool TerminalDevice::wait(int64_t micros) {
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
   return (fds[0].revents & POLLIN) != 0;
 }
+
+void TerminalDevice::wake() { platform::terminal::wake(); }
 
 bool TerminalDevice::takeResize() {
   if (!resized) return false;

@@ -1,6 +1,8 @@
 #pragma once
 // The terminal itself: its modes taken and given back, its size, reads and writes, and the
-// signals that concern it (the end of the program, a resize, Ctrl+Z and fg).
+// signals that concern it (the end of the program, a resize, Ctrl+Z and fg). While the screen is
+// taken, what the program and its libraries write to a standard error on a terminal is held, and
+// written out once the terminal is given back, where it can be read.
 #include <termios.h>
 
 #include <cstdint>
@@ -21,6 +23,8 @@ class TerminalDevice {
   std::string readAvailable();
   // Waits up to `micros` (negative: without end) for input or a signal; true when input is there.
   bool wait(int64_t micros);
+  // Ends a wait from another thread.
+  void wake();
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -39,6 +43,7 @@ class TerminalDevice {
   void suspend();
 
  private:
+  void holdStderr();
   void takeModes();
   void giveBack();
   void readSize();
