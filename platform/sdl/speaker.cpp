@@ -27,6 +27,9 @@ std::unique_ptr<sound::Speaker> openSpeaker(int volume) {
   // The program's own handlers end it; SDL's would take SIGINT and SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<AudioOutput> output = AudioOutput::open(volume, true);
+  // The caller may open it on a thread of its own, which ends unknown to SDL: what SDL keeps for
+  // the thread (its error text) is freed now.
+  SDL_TLSCleanup();
   if (!output) return nullptr;
   return std::make_unique<DeviceSpeaker>(std::move(output));
 }
