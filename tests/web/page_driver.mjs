@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { readPng } from './png.mjs';
-import { runs } from './worklet_units.mjs';
+import { bells, runs } from './worklet_units.mjs';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -126,10 +126,10 @@ export async function recordSound(page) {
   await page.evaluate(() => window.zeltoRace.record(true));
 }
 
-// How many runs of the units the worklet received since recording began pass `test`, once the
-// first of them has come (within `seconds`) and a moment more has passed.
-export async function soundsHeard(page, test, seconds = 5) {
-  const count = async () => runs(await page.evaluate(() => window.zeltoRace.recorded())).filter(test).length;
+// How many bells the worklet received since recording began (see bells()), once the first of
+// its sound has come (within `seconds`) and a moment more has passed.
+export async function bellsHeard(page, seconds = 5) {
+  const count = async () => bells(runs(await page.evaluate(() => window.zeltoRace.recorded())));
   const end = Date.now() + seconds * 1000;
   while ((await count()) === 0 && Date.now() < end) await sleep(100);
   await sleep(300);

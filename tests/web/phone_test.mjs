@@ -13,8 +13,8 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { isBell } from './worklet_units.mjs';
-import { canvasMatches, check, openPage, recordSound, referencePictures, runTest, screen, sleep, soundsHeard, until } from './page_driver.mjs';
+import { isOneBell } from './worklet_units.mjs';
+import { bellsHeard, canvasMatches, check, openPage, recordSound, referencePictures, runTest, screen, sleep, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-phone-'));
@@ -139,9 +139,9 @@ await runTest('phone test', async () => {
   await until(page, 'per giocare', 30);
   await recordSound(page);
   await tapKey(page, 'break');
-  const bells = await soundsHeard(page, isBell);
+  const bells = await bellsHeard(page);
   await page.evaluate(() => window.zeltoRace.record(false));
-  check(bells === 1 && (await screen(page)).includes('per giocare'), `Ctrl+Break beeps once (${bells}) and the menu stays`);
+  check(isOneBell(bells) && (await screen(page)).includes('per giocare'), `Ctrl+Break beeps once (${bells.toFixed(2)} bells) and the menu stays`);
   await tapKey(page, 'esc');
   await page.waitForFunction(() => window.zeltoRace.exitStatus !== null, { timeout: 10000 });
   check(await page.evaluate(() => window.zeltoRace.exitStatus) === 0, 'Esc leaves the menu and the program');

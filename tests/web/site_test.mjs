@@ -13,8 +13,8 @@ import zlib from 'node:zlib';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { check, openPage, recordSound, runTest, soundsHeard, until } from './page_driver.mjs';
-import { isBell } from './worklet_units.mjs';
+import { bellsHeard, check, openPage, recordSound, runTest, until } from './page_driver.mjs';
+import { isOneBell } from './worklet_units.mjs';
 
 const buildDir = path.resolve(process.argv[2]);
 const siteDir = path.join(buildDir, 'site');
@@ -101,7 +101,7 @@ await runTest('site test', async () => {
   await single.keyboard.down('Control');
   await single.keyboard.press('Pause');
   await single.keyboard.up('Control');
-  const bells = await soundsHeard(single, isBell);
+  const bells = await bellsHeard(single);
   for (let i = 0; i < 15; ++i) {
     await single.keyboard.press('1');
     await until(single, 'I S T R U Z I O N I');
@@ -109,7 +109,8 @@ await runTest('site test', async () => {
     await until(single, 'per le istruzioni');
   }
   const contexts = await single.evaluate(() => window.zeltoRace.audioContexts());
-  check(bells === 1 && contexts === 1, `from disk the bell reaches the worklet (${bells}), on one audio context after 32 keys (${contexts})`);
+  check(isOneBell(bells) && contexts === 1,
+    `from disk the bell reaches the worklet (${bells.toFixed(2)} bells), on one audio context after 32 keys (${contexts})`);
   check(single.problems.length === 0, `the single file: no console error, no request elsewhere ${single.problems.join('; ')}`);
   await single.close();
 }, async () => {

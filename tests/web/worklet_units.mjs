@@ -60,8 +60,18 @@ export function hoofPairs(list) {
   return pairs;
 }
 
-// Whether a run is the bell: 800 Hz (half periods of 30 samples) for 0.1 s.
-export function isBell(run) {
-  const halves = halfPeriods(run.samples, 0, run.samples.length);
-  return Math.abs(run.samples.length - 4800) <= 240 && halves.length >= 150 && halves.every((n) => Math.abs(n - 30) <= 1);
+// How many bells (800 Hz, half periods of 30 samples, for 0.1 s) the runs make together. A bell
+// may come in pieces: a page that falls behind the audio clock places the rest of it a few units
+// ahead. Runs of any other pitch count for nothing, so a bell cut short or out of pitch falls
+// short of 1, and two bells make 2.
+export function bells(list) {
+  let samples = 0;
+  for (const run of list) {
+    const halves = halfPeriods(run.samples, 0, run.samples.length);
+    if (halves.length >= 2 && halves.every((n) => Math.abs(n - 30) <= 1)) samples += run.samples.length;
+  }
+  return samples / 4800;
 }
+
+// Whether `count` (from bells()) is one bell, its length within 5%.
+export const isOneBell = (count) => Math.abs(count - 1) <= 0.05;
