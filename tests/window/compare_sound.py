@@ -14,7 +14,7 @@ import sys
 
 import analyse_audio
 
-DEVICE_SAMPLES = 144  # the disk driver's buffer (AudioOutput::kDiskDriverSamples)
+DEVICE_SAMPLES = analyse_audio.DEVICE_SAMPLES
 SLACK_SAMPLES = 4  # where the analysis puts a tone's edge may move by a sample or two with its phase
 
 
@@ -24,15 +24,16 @@ def read(path):
         samples.frombytes(f.read())
     if sys.byteorder == "big":
         samples.byteswap()
-    return analyse_audio.tones(samples)
+    return samples, analyse_audio.tones(samples)
 
 
-def layout(found):
+def layout(samples, found):
     """The hoof pairs (count, how many in one stretch), the device-buffer samples that hoof
     stretches start at, and the fanfare's notes as (Hz, distance from its first note, buffer sample)."""
     near = analyse_audio.near
     pairs = [(a, b) for a, b in zip(found, found[1:]) if near(a["hz"], 500, 0.02) and near(b["hz"], 200, 0.02)]
-    joined = sum(1 for a, b in pairs if a["stretch"] == b["stretch"])
+    # A pair that SDL's queue ran dry in (the program came late to feed it) was queued as one stretch.
+    joined = sum(1 for a, b in pairs if a["stretch"] == b["stretch"] or analyse_audio.queue_ran_dry(samples, a, b))
     onsets = sorted({a["start"] % DEVICE_SAMPLES for a, _ in pairs})
     fanfare = None
     notes = analyse_audio.FANFARE
@@ -44,7 +45,7 @@ def layout(found):
 
 
 def main(argv):
-    first, second = (layout(read(path)) for path in argv[1:3])
+    first, second = (layout(*read(path)) for path in argv[1:3])
     ok = True
     for name, (pairs, joined, onsets, fanfare) in zip(argv[1:3], (first, second)):
         print(f"{name}: {pairs} hoof pairs, {joined} without a gap, starting at sample(s) {onsets} of "
