@@ -183,8 +183,8 @@ display=":$(cat "$work/display")"
 x_clients() { DISPLAY=$display /usr/bin/python3 "$source/tests/terminal/x_clients.py"; }
 SDL_AUDIODRIVER=dummy DISPLAY=$display "$program" --scale 1 2>/dev/null &
 window_pid=$!
-for i in $(seq 100); do x_clients | grep -qx "$window_pid" && break; sleep 0.1; done
-x_clients | grep -qx "$window_pid" && pass "the window's process is among the display's clients" ||
+for i in $(seq 100); do x_clients | grep -x "$window_pid" >/dev/null && break; sleep 0.1; done
+x_clients | grep -x "$window_pid" >/dev/null && pass "the window's process is among the display's clients" ||
   fail "the window's process $window_pid never showed among the display's clients: $(x_clients | xargs)"
 kill "$window_pid"; wait "$window_pid" 2>/dev/null
 { cat "$source/tests/terminal/to_the_countdown.zr"; printf 'wait 6\nquit\n'; } >"$work/race.zr"
@@ -197,7 +197,7 @@ looks=0
 connected=""
 while kill -0 "$pid" 2>/dev/null; do
   grep -q libSDL2 "/proc/$pid/maps" 2>/dev/null && sdl=1
-  x_clients | grep -qx "$pid" && connected=1
+  x_clients | grep -x "$pid" >/dev/null && connected=1
   looks=$((looks + 1))
   sleep 0.2
 done
