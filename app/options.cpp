@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/shared/system/system.h"
 
 namespace app {
 
@@ -219,7 +220,9 @@ std::string usageText() {
       "\n"
       "The window opens at the largest scale that fits the desktop, its title bar on the screen.\n"
       "Alt+Enter: full screen on or off. Alt+S: the picture saved as\n"
-      "zelto-race-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR, or else the current folder.\n"
+      "zelto-race-YYYYMMDD-HHMMSS.png in " +
+      std::string(platform::system::picturesFolderName()) +
+      ", or else the current folder.\n"
       "Pause: everything stands still until the next key (Ctrl+Pause is Ctrl+Break).\n"
       "The mouse pointer hides over the picture in full screen and after 2 s without movement.\n"
       "After Ctrl+C the last screen stays until a key, the close button or 3 s.\n"

@@ -4,16 +4,18 @@
 # - a recording made by either build replays in the other to the same end, and both builds
 #   record the same bytes;
 # - a UTF-8 file name, for a PNG and a recording, written and read back;
+# - --help and README.txt say what holds on Windows;
 # - the window under Xvfb and matchbox: started in full screen, Alt+Enter leaves it and comes
 #   back; Alt+S saves into the Pictures folder; the session's end ends a recorded game with
-#   status 0 and the recording whole; the close button.
+#   status 0 and the recording whole; the close button;
+# - tests/scripts/window_game.sh on the windowed program through SDL's default audio driver
+#   (WASAPI, to Wine's ALSA driver, to a file by ALSA's file plugin): each screen 0 pixels off the
+#   headless PNG, the pause, the hoof tones with no gap and the fanfare's length within 2 ms.
 # With --more, the checks that are not in CI, as they did not always hold under Wine: Ctrl+C typed
 # into the console window the program was started from ends a recorded game with status 0 and the
-# recording whole (it did not reach the program in two runs of seven); tests/scripts/window_game.sh
-# on the windowed program (each screen 0 pixels off the headless PNG, the pause, the race's sound
-# and the fanfare's length), once through SDL's disk driver and once through its default one
-# (WASAPI, to Wine's ALSA driver, to a file by ALSA's file plugin): the fanfare came out 0.2 to
-# 0.4 s short in two disk runs of five, and 10 ms long through the default driver.
+# recording whole (it did not reach the program in two runs of seven); window_game.sh through
+# SDL's disk driver, whose recording had a hole of silence inside a note where the program's feed
+# came late (the fanfare was then found from its second note on, and measured short).
 # Usage: check_zip.sh ZIP LINUX_PROGRAM SOURCE_DIR [--more]
 # Wine's prefix is made anew in build/windows-check/ and removed at the end, with all it started.
 set -euo pipefail
@@ -85,6 +87,19 @@ for script in "$source"/examples/*.zr; do
     fail "example $name differs: $(diff -r "$work/ex/linux/$name" "$work/ex/windows/$name" | head -5)"
   fi
 done
+
+# The words for Windows: --help names the Pictures folder, and README.txt (CR LF, for Notepad)
+# holds the keys of the project's README and the program's own --help.
+help=$("$cli" --help | tr -d '\r')
+grep -q 'in the Pictures folder' <<<"$help" && ! grep -q XDG <<<"$help" && echo "--help: Alt+S saves in the Pictures folder" ||
+  fail "--help does not say the Pictures folder"
+readme=$(tr -d '\r' <"$dir/README.txt")
+if [[ $(grep -c $'\r$' "$dir/README.txt") == $(wc -l <"$dir/README.txt") ]] && [[ $readme == *"$help"* ]] &&
+   grep -q '^title screen  *any key  *to the main menu$' <<<"$readme" && ! grep -q 'scripts/\|XDG' <<<"$readme"; then
+  echo "README.txt: for Windows, with the keys and the program's --help"
+else
+  fail "README.txt is not the Windows players' README"
+fi
 
 # Recordings: each build's replayed by the other, and the same bytes from both.
 mkdir -p "$work/rec"
@@ -163,15 +178,20 @@ if [[ ${4:-} == --more ]]; then
     fail "Ctrl+C: no console window appeared"
   fi
 
-  # The whole game in the window, in that test's own X server: Wine starts again there.
-  stop_wine
-  kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  wm_pid="" xvfb_pid=""
-  for program in zelto-race zelto-race-default-audio; do
-    echo "window_game.sh on $program:"
-    bash "$source/tests/scripts/window_game.sh" "$work/$program" "$source" || fail "window_game.sh on $program"
-    stop_wine
-  done
 fi
+
+# The whole game in the window, in that test's own X server (Wine starts again there): every
+# screen, the pause, the hoof tones and the fanfare through SDL's default audio driver; with
+# --more through its disk driver too.
+stop_wine
+kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+wait 2>/dev/null || true
+wm_pid="" xvfb_pid=""
+programs=(zelto-race-default-audio)
+[[ ${4:-} == --more ]] && programs+=(zelto-race)
+for program in "${programs[@]}"; do
+  echo "window_game.sh on $program:"
+  bash "$source/tests/scripts/window_game.sh" "$work/$program" "$source" || fail "window_game.sh on $program"
+  stop_wine
+done
 exit "$failed"

@@ -67,6 +67,9 @@ void setEnvironmentDefault(const char* name, const char* value);
 // The user's folder for pictures: $XDG_PICTURES_DIR, or the Pictures folder on Windows; empty
 // when there is none (the current folder serves).
 std::string picturesFolder();
+// That folder as the user knows it, for the program's help: "$XDG_PICTURES_DIR", or "the Pictures
+// folder" on Windows.
+const char* picturesFolderName();
 
 // One line on the process's peak memory so far, or one that says the system does not tell.
 std::string peakMemoryReport();

@@ -85,6 +85,8 @@ std::string picturesFolder() {
   return folder ? folder : "";
 }
 
+const char* picturesFolderName() { return "$XDG_PICTURES_DIR"; }
+
 std::string peakMemoryReport() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {

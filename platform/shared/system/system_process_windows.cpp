@@ -189,6 +189,8 @@ std::string picturesFolder() {
   return path;
 }
 
+const char* picturesFolderName() { return "the Pictures folder"; }
+
 std::string peakMemoryReport() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
