@@ -34,6 +34,12 @@ target_link_libraries(sdl_web_key_tables_test PRIVATE web_keys)
 target_link_libraries(text_keys_test PRIVATE realtime_shared)
 target_link_libraries(refresh_pacer_test PRIVATE realtime_shared)
 target_link_libraries(tone_stream_test PRIVATE realtime_shared)
+# The Windows build's own tests (tests/windows/*_test.cpp): its ways of asking the program to end.
+if(WIN32)
+  add_executable(stop_requests_test tests/windows/stop_requests_test.cpp)
+  target_link_libraries(stop_requests_test PRIVATE test_support GTest::gtest_main)
+  gtest_discover_tests(stop_requests_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+endif()
 # The font converter's own test runs it where it was built; a cross build's runs on the build machine.
 if(CMAKE_CROSSCOMPILING)
   target_compile_definitions(fonts_test PRIVATE ZR_FONTCONV="")

@@ -113,6 +113,20 @@ cmake --install build/windows --prefix "$stage" --strip >/dev/null
 
 if ((test)); then
   ctest --preset windows >&2
+  # The session's end reaches the program through a hidden window, which Wine makes only on a
+  # display: its test, which skips without one under ctest, runs again in an X server of its own.
+  display_file=build/windows/xvfb.display
+  : >"$display_file"
+  Xvfb -displayfd 3 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.05; done
+  status=0
+  DISPLAY=":$(cat "$display_file")" wine build/windows/stop_requests_test.exe \
+    --gtest_filter='StopRequests.TheSessionsEnd*' </dev/null >build/windows/stop_requests.log 2>&1 || status=$?
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
+  grep -q '^\[  PASSED  \] 1 test' build/windows/stop_requests.log && ((status == 0)) ||
+    { cat build/windows/stop_requests.log >&2; echo "windows: the session's end test failed" >&2; exit 1; }
+  echo "windows: the session's end asks the program to end (stop_requests_test in an X server)" >&2
   # Checked against the Linux build of the same tree.
   if [[ ! -x build/default/zelto-race ]]; then
     cmake --preset default >/dev/null

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/shared/system/system.h"
+#include "platform/shared/system/system_windows.h"
 
 namespace platform::system {
 
@@ -42,12 +43,6 @@ void requestStop(bool processEndsOnReturn) {
   if (processEndsOnReturn) Sleep(INFINITE);
 }
 
-BOOL WINAPI onConsoleEvent(DWORD event) {
-  if (!stopHandler.load()) return FALSE;
-  requestStop(event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT);
-  return TRUE;
-}
-
 // The session's end reaches a program with windows as messages to its top-level windows, and
 // not as a console event: a hidden window of its own, on a thread of its own, takes them.
 LRESULT CALLBACK onSessionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,7 +61,7 @@ void watchSession() {
   WNDCLASSW kind{};
   kind.lpfnWndProc = onSessionMessage;
   kind.hInstance = GetModuleHandleW(nullptr);
-  kind.lpszClassName = L"ZeltoRaceSession";
+  kind.lpszClassName = kSessionWindowClass;
   RegisterClassW(&kind);
   if (!CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, kind.hInstance, nullptr)) return;
   MSG message;
@@ -74,6 +69,12 @@ void watchSession() {
 }
 
 }  // namespace
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (!stopHandler.load()) return FALSE;
+  requestStop(event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT);
+  return TRUE;
+}
 
 std::string programDirectory() {
   std::wstring path(MAX_PATH, L'\0');
