@@ -374,7 +374,7 @@ class TerminalPlatform : public Platform {
     }
     fillMargins(frame, grid_);
     if (frame.mode == ScreenMode::Text) {
-      composeText(frame, blink, grid_);
+      composeText(frame, blink, grid_, fullWidth_);
     } else if (pixels) {
       composeGraphicsBackground(frame, grid_);
     } else {
@@ -428,6 +428,8 @@ class TerminalPlatform : public Platform {
   refresh::RefreshPacer pacer_;
   std::unique_ptr<picture::FrameTrace> trace_ = picture::FrameTrace::fromEnvironment();  // for the real-time tests
   bool redraw_ = true;  // the terminal's screen is not known: everything is written again
+  // The Linux console's fonts have no full-width forms.
+  const bool fullWidth_ = !std::getenv("TERM") || std::strcmp(std::getenv("TERM"), "linux") != 0;
   bool pixelsShown_ = false;
   bool firstFrameReported_ = false;
 

@@ -109,7 +109,9 @@ void expectTextScreen(const Emulator& emulator, const Frame& frame, bool blinkVi
     for (int column = 1; column <= frame.width && faults < 3; ++column) {
       const platform::TextCell& cell = frame.cell(row, column);
       const bool hidden = (cell.attribute & 0x80) && !blinkVisible;
-      const char32_t glyph = hidden || cell.character == 0 ? U' ' : cp437::toUnicode(cell.character);
+      char32_t glyph = hidden || cell.character == 0 ? U' ' : cp437::toUnicode(cell.character);
+      // The 40-column screens' letters, digits and signs in their full-width forms.
+      if (cellWidth == 2 && glyph > U' ' && glyph <= U'~') glyph += U'\uFF01' - U'!';
       const auto shown = emulator.cell(left + (column - 1) * cellWidth, top + row - 1);
       const bool same = shown.glyph == glyph && shown.background == picture::paletteColour((cell.attribute >> 4) & 7) &&
                         (glyph == U' ' || shown.foreground == picture::paletteColour(cell.attribute & 15));

@@ -135,14 +135,16 @@ void CellWriter::draw(const Grid& wanted, const CursorState& cursor, std::string
   for (int row = 0; row < wanted.rows; ++row) {
     for (int column = 0; column < wanted.columns;) {
       const TerminalCell& cell = wanted.at(column, row);
-      if (!whole && cell == shown_.at(column, row)) {
+      // A glyph two columns wide is written with the column it covers.
+      const int width = column + 1 < wanted.columns && wanted.at(column + 1, row).glyph == kCovered ? 2 : 1;
+      if (!whole && cell == shown_.at(column, row) && (width == 1 || wanted.at(column + 1, row) == shown_.at(column + 1, row))) {
         // A short gap of unchanged cells in the colours already set is written again rather than
         // stepped over: a cell is a byte or three, a cursor move three or four.
         if (row == row_ && column == column_ && coloursKnown_ && gapWorthWriting(wanted, column, row)) {
           cp437::appendUtf8(cells, cell.glyph);
           if (++column_ >= wanted.columns) column_ = -1;
         }
-        ++column;
+        column += width;
         continue;
       }
       moveTo(column, row, cells);
@@ -159,9 +161,9 @@ void CellWriter::draw(const Grid& wanted, const CursorState& cursor, std::string
         appendNumber(cells, run);
         cells += 'X';  // erases in the current background and leaves the cursor where it is
       } else {
-        run = 1;
+        run = width;
         cp437::appendUtf8(cells, cell.glyph);
-        ++column_;
+        column_ += width;
         // At the last column the cursor stays put (the program turns automatic wrapping off).
         if (column_ >= wanted.columns) column_ = -1;
       }

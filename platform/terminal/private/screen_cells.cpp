@@ -46,7 +46,7 @@ void fillMargins(const Frame& frame, Grid& grid) {
   std::fill(grid.cells.begin(), grid.cells.end(), TerminalCell{U' ', border, border});
 }
 
-void composeText(const Frame& frame, bool blinkVisible, Grid& grid) {
+void composeText(const Frame& frame, bool blinkVisible, Grid& grid, bool fullWidth) {
   const bool wide = frame.width == 40;
   const int left = grid.left();
   const int top = grid.top();
@@ -62,7 +62,10 @@ void composeText(const Frame& frame, bool blinkVisible, Grid& grid) {
         grid.at(left + column - 1, top + row - 1) = shown;
         continue;
       }
-      const auto [first, second] = doubled(shown.glyph);
+      // Spaced out, a 40-column text reads as letters apart: a wide form reads as the screen's.
+      const bool fullWidthForm = fullWidth && shown.glyph > U' ' && shown.glyph <= U'~';
+      const auto [first, second] =
+          fullWidthForm ? std::pair<char32_t, char32_t>{U'\uFF01' + (shown.glyph - U'!'), kCovered} : doubled(shown.glyph);
       shown.glyph = first;
       grid.at(left + 2 * (column - 1), top + row - 1) = shown;
       shown.glyph = second;

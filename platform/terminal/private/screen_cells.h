@@ -11,6 +11,9 @@ namespace platform::terminal {
 
 inline constexpr int kScreenColumns = 80;  // terminal columns of the screen, whatever its width
 
+// The second column of a glyph two columns wide, which the glyph before it covers.
+inline constexpr char32_t kCovered = 0xFFFFFFFF;
+
 struct TerminalCell {
   char32_t glyph = U' ';
   picture::Rgb foreground{0xAA, 0xAA, 0xAA};
@@ -50,7 +53,9 @@ void fillMargins(const Frame& frame, Grid& grid);
 // A text screen into the grid's screen area: code-page-437 glyphs as Unicode, the palette's
 // colours, blinking cells as their background alone while `blinkVisible` is false, and the
 // 40-column screens at two terminal columns a cell.
-void composeText(const Frame& frame, bool blinkVisible, Grid& grid);
+// `fullWidth`: the 40-column screens' letters, digits and signs as their full-width forms, each a
+// glyph two columns wide (not on the Linux console, whose fonts have none).
+void composeText(const Frame& frame, bool blinkVisible, Grid& grid, bool fullWidth = true);
 
 // The graphics screen's area filled with its background colour, for a picture drawn over it.
 void composeGraphicsBackground(const Frame& frame, Grid& grid);
