@@ -14,13 +14,9 @@ socket="zr-timeline-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 command -v tmux >/dev/null || { echo "tmux is not installed (scripts/install-deps.sh --test)" >&2; exit 1; }
 
-keep() {
-  local kept="${TMPDIR:-/tmp}/terminal-timeline"
-  rm -rf "$kept" && mkdir -p "$kept"
-  cp "$work"/*.zrr "$work"/*.trace "$work"/*.zr "$work/game.err" "$kept/" 2>/dev/null || true
-  echo "the run's recording and traces are kept in $kept" >&2
-  exit 1
-}
+# shellcheck source=tests/realtime/keep_run.sh
+. "$(dirname "${BASH_SOURCE[0]}")/keep_run.sh"
+keep() { keep_run terminal-timeline; }
 
 mkfifo "$work/trace.fifo"
 tmux -L "$socket" new-session -d -s game -x 80 -y 25 \

@@ -14,13 +14,9 @@ setup_window_test "$@"
 start_x
 realtime="$source/tests/realtime"
 
-keep() {
-  local kept="${TMPDIR:-/tmp}/window-timeline"
-  rm -rf "$kept" && mkdir -p "$kept"
-  cp "$work"/*.zrr "$work"/*.trace "$work"/*.zr "$work/game.err" "$kept/" 2>/dev/null || true
-  echo "the run's recording and traces are kept in $kept" >&2
-  exit 1
-}
+# shellcheck source=tests/realtime/keep_run.sh
+. "$(dirname "${BASH_SOURCE[0]}")/keep_run.sh"
+keep() { keep_run window-timeline; }
 
 mkfifo "$work/trace.fifo"
 "$python" "$realtime/play.py" "$realtime/game.json" "$work/trace.fifo" "$work/window.trace" &
