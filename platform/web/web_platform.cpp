@@ -26,12 +26,19 @@ constexpr int kGlyphRows = picture::kImageHeight / kRows;
 
 constexpr int kRate = sound::ToneStream::kSampleRateHz;
 constexpr int kUnit = sound::ToneStream::kSamplesPerUnit;
-// Certain sound is rendered up to this far ahead of the audio clock, and the program is woken to
-// render more when less than the least is left: browser timers fire 4 ms apart at best, and later
-// on a busy machine. A tone after silence starts this far ahead of the clock.
-constexpr double kLeadFrames = 16 * kUnit;
+// The program is woken to render more when less than this is left ahead of the audio clock:
+// browser timers fire 4 ms apart at best, and later on a busy machine.
 constexpr double kLeastFrames = 8 * kUnit;
-constexpr double kStartFrames = 4 * kUnit;
+// A tone after silence starts this far ahead of the clock: the unit after a tone is settled only
+// once the player has passed it by the follow-on time, and the wake for it may come as late as
+// any other.
+constexpr double kStartFrames = WebPlatform::kFollowOnMicros * kRate / 1'000'000 + kLeastFrames;
+// Certain sound is rendered up to this far ahead of the clock.
+constexpr double kLeadFrames = kStartFrames + 12 * kUnit;
+
+// Browser timers count whole milliseconds and drop the rest: a wait of a fraction less would wake
+// the program just before the moment, and once more for it.
+int64_t wholeMillis(int64_t micros) { return (micros + 999) / 1000 * 1000; }
 
 }  // namespace
 
@@ -83,9 +90,7 @@ void WebPlatform::sleepMicros(int64_t micros) {
 
 int64_t WebPlatform::microsUntilRefresh() const {
   const int64_t due = pacer_.microsUntilDue(elapsedMicros(), kFrameMicros);
-  // Browser timers count whole milliseconds and drop the rest: a wait of a fraction less would
-  // wake the program just before the moment, and once more for it.
-  return due == Wait::kNever ? kLongestWaitMicros : (due + 999) / 1000 * 1000;
+  return due == Wait::kNever ? kLongestWaitMicros : wholeMillis(due);
 }
 
 void WebPlatform::refresh(int64_t periodMicros) {
@@ -163,8 +168,8 @@ void WebPlatform::write(std::span<const int16_t> unit, bool) {
 
 int64_t WebPlatform::microsUntilAudio() {
   if (!stream_.streaming()) return kLongestWaitMicros;
-  // The next unit is settled once the player has passed it.
-  if (!stream_.nextUnitKnown()) return std::max<int64_t>(stream_.gridMicros() - clockMicros(), 0);
+  // The next unit is settled once the player has passed it by the follow-on time.
+  if (!stream_.nextUnitKnown()) return wholeMillis(std::max<int64_t>(stream_.nextUnitKnownAtMicros() - clockMicros(), 0));
   const double now = zr_js_audio_frame();
   return std::max<int64_t>(static_cast<int64_t>((nextFrame_ - kLeastFrames - now) * 1e6 / kRate), 0);
 }

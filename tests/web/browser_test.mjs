@@ -8,6 +8,7 @@
 // - a whole game typed through the page: two players with accented names (one of them composed
 //   from a dead key), a refused answer, a race, 0 at a stake prompt, the final table, back to the menu;
 // - during the race the worklet receives the hoof beats: 500 and 200 Hz, 11 units each, most back to back;
+//   every unit of a tone, its end included, comes in time and where the unit before it ends;
 // - while the page is hidden the game's clock stands still, and goes on once it is shown;
 // - Ctrl+C in a line input shows "*Break*" on the last screen, and "play again" starts over;
 // - the game's recording, downloaded from the page, replays in the native program to the same end;
@@ -25,7 +26,7 @@ import path from 'node:path';
 
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
-import { hoofPairs, runs } from './worklet_units.mjs';
+import { hoofPairs, runs, toneGaps } from './worklet_units.mjs';
 import { canvasMatches, check, openPage, recordSound, referencePictures, runTest, screen, sleep, soundRuns, typeLine, until } from './page_driver.mjs';
 
 const [buildDir, nativeProgram, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -276,6 +277,8 @@ await runTest('browser test', async () => {
   const pairs = hoofPairs(runs(received));
   check(pairs.together + pairs.apart >= 20 && pairs.together >= pairs.apart,
     `the worklet received ${pairs.together} hoof beat pairs back to back and ${pairs.apart} apart (500 then 200 Hz, 11 units each)`);
+  const gaps = toneGaps(received);
+  check(gaps === 0, `every unit of the race's tones, their ends included, reached the worklet in time and in place (${gaps} gaps)`);
   await page.evaluate(() => window.zeltoRace.record(false));
   await until(page, 'LISTA CAVALLI', 60);
   await until(page, 'Lùca,su che cavallo', 60);

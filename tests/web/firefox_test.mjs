@@ -2,7 +2,8 @@
 //   node firefox_test.mjs BUILD_DIR NATIVE_PROGRAM
 // - the title and the menu equal the headless png, to the pixel;
 // - a whole game typed through the page: a player with an accented name, a race whose hoof beats
-//   reach the worklet, 0 at the next bet, the final table, Esc out of the menu;
+//   reach the worklet (every unit of a tone in time and without a gap), 0 at the next bet, the
+//   final table, Esc out of the menu;
 // - one audio context, its favicon found, and no console error on the way.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,7 +12,7 @@ import path from 'node:path';
 import { serve } from '../../scripts/web_serve.mjs';
 import { launch } from './browsers.mjs';
 import { canvasMatches, check, openPage, recordSound, referencePictures, runTest, sleep, typeLine, until } from './page_driver.mjs';
-import { hoofPairs, runs } from './worklet_units.mjs';
+import { hoofPairs, runs, toneGaps } from './worklet_units.mjs';
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zr-firefox-'));
@@ -43,10 +44,13 @@ await runTest('firefox test', async () => {
   await recordSound(page);
   await page.keyboard.press(' ');
   await until(page, 'Ha vinto', 90);
-  const pairs = hoofPairs(runs(await page.evaluate(() => window.zeltoRace.recorded())));
+  const received = await page.evaluate(() => window.zeltoRace.recorded());
   await page.evaluate(() => window.zeltoRace.record(false));
+  const pairs = hoofPairs(runs(received));
   check(pairs.together + pairs.apart >= 20 && pairs.together >= pairs.apart,
     `in Firefox the worklet received ${pairs.together} hoof beat pairs back to back and ${pairs.apart} apart`);
+  const gaps = toneGaps(received);
+  check(gaps === 0, `in Firefox every unit of the race's tones reached the worklet in time and in place (${gaps} gaps)`);
   await until(page, 'Lùca,su che cavallo', 60);
   await typeLine(page, '0');
   await until(page, 'C A S H', 30);

@@ -75,3 +75,17 @@ export function bells(list) {
 
 // Whether `count` (from bells()) is one bell, its length within 5%.
 export const isOneBell = (count) => Math.abs(count - 1) <= 0.05;
+
+// The places where a tone breaks off, in the units as received: a unit that ends still sounding
+// (its last sample not 0: the tone has not ramped down) whose next unit does not start where it
+// ends, and a unit that came after its first frame had played. The last unit received is left
+// out: the recording may end in the middle of a tone.
+export function toneGaps(units) {
+  const sorted = [...units].sort((a, b) => a.frame - b.frame);
+  let gaps = sorted.filter((unit) => unit.frame < unit.at).length;
+  for (let i = 0; i + 1 < sorted.length; ++i) {
+    const unit = sorted[i];
+    if (unit.samples[unit.samples.length - 1] !== 0 && sorted[i + 1].frame !== unit.frame + unit.samples.length) ++gaps;
+  }
+  return gaps;
+}

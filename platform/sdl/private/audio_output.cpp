@@ -77,7 +77,7 @@ int64_t AudioOutput::microsUntilNeeded(int64_t nowMicros) const {
   if (!stream_.streaming()) return Wait::kNever;
   if (!stream_.nextUnitKnown()) {
     // The next unit is settled once the player has passed it by the follow-on time.
-    return std::max<int64_t>(stream_.gridMicros() + kFollowOnMicros - nowMicros, 0);
+    return std::max<int64_t>(stream_.nextUnitKnownAtMicros() - nowMicros, 0);
   }
   // When the queue is down to the refill level.
   const int queued = queuedSamples();

@@ -10,7 +10,7 @@ void ToneSchedule::add(int frequencyHz, int lengthUnits, int64_t atMicros) {
 
 bool ToneSchedule::nextUnitKnown(int64_t settledMicros) const {
   // Entries are reported in the order they start, so once one is known nothing can come before it.
-  return unitsLeft_ > 0 || !entries_.empty() || gridMicros_ + followOnMicros_ <= settledMicros;
+  return unitsLeft_ > 0 || !entries_.empty() || knownAtMicros() <= settledMicros;
 }
 
 void ToneSchedule::skipSilence(int64_t settledMicros) {

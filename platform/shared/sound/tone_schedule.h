@@ -31,6 +31,9 @@ class ToneSchedule : public UnitSource {
   void skipSilence(int64_t settledMicros);
   // The time of the next unit on the player's clock.
   int64_t gridMicros() const { return gridMicros_; }
+  // When the player's clock must have passed for the next unit to be certain without an entry to
+  // cover it: its time plus the follow-on time.
+  int64_t knownAtMicros() const { return gridMicros_ + followOnMicros_; }
 
   int nextUnit() override;
 

@@ -48,9 +48,9 @@ class ToneStream {
 
   // Units are being rendered ahead of the output.
   bool streaming() const { return streaming_; }
-  // The next unit is certain already (else it is once the player has passed gridMicros()).
+  // The next unit is certain already (else it is once the player has passed nextUnitKnownAtMicros()).
   bool nextUnitKnown() const { return schedule_.nextUnitKnown(settledMicros_); }
-  int64_t gridMicros() const { return schedule_.gridMicros(); }
+  int64_t nextUnitKnownAtMicros() const { return schedule_.knownAtMicros(); }
 
  private:
   // Nothing plays or waits to play.

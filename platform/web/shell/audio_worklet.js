@@ -9,7 +9,8 @@ class ZeltoRaceSpeaker extends AudioWorkletProcessor {
       const message = event.data;
       if (message.samples) {
         this.units.push(message);
-        if (this.recording) this.recording.push({ frame: message.frame, samples: Array.from(message.samples) });
+        // `at`: the worklet's frame when the unit came; one whose own frame is before it came late.
+        if (this.recording) this.recording.push({ frame: message.frame, at: currentFrame, samples: Array.from(message.samples) });
       } else if ('record' in message) {
         this.recording = message.record ? [] : null;
       } else if (message.report) {

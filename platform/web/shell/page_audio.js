@@ -47,12 +47,14 @@ function audioPost(frame, samples) {
     send(frame, copy);
     return;
   }
-  pending.push({ frame, samples: copy });
+  pending.push({ frame, samples: copy, clock: audioFrame() });
   if (suspended && !resuming) {
     resuming = true;
     audio.context.resume().then(() => {
-      // The units held back start two render quanta from now, one after another as rendered.
-      frameOffset = pending[0].frame - (Math.round(audio.context.currentTime * RATE) + 256);
+      // The clock goes on from where it was when the first unit held back was posted, so that every
+      // unit is as far ahead of it as when it was rendered: the program renders the unit after a
+      // tone only once the tone is over, and in time only with that lead.
+      frameOffset = pending[0].clock - Math.round(audio.context.currentTime * RATE);
       suspended = false;
       resuming = false;
       for (const unit of pending) send(unit.frame, unit.samples);
