@@ -22,9 +22,16 @@ foreach(test_source ${ZR_TESTS})
   if(test_name MATCHES "^sdl_")
     target_link_libraries(${test_name} PRIVATE sdl_backend)
   endif()
+  # The audio device's tests feed a real device thread in real time; beside the rest of the suite
+  # on two cores the kernel keeps them from feeding it, and under Wine they cannot read for how
+  # long (the kernel's count of it is what lets them tell that from a fault), so they run alone.
+  set(serial OFF)
+  if(test_name STREQUAL "sdl_audio_test")
+    set(serial ON)
+  endif()
   # Listed when ctest runs them: a cross build's tests run under an emulator (Wine), not at build time.
   gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT_MODIFICATION "ZR_BINARY=set:$<TARGET_FILE:zelto-race>")
+    PROPERTIES ENVIRONMENT_MODIFICATION "ZR_BINARY=set:$<TARGET_FILE:zelto-race>" RUN_SERIAL ${serial})
 endforeach()
 # The browser backend's key mapping is pure code, built natively too for its table tests.
 add_library(web_keys STATIC ${ZR_WEB_KEY_SOURCES})
