@@ -209,11 +209,13 @@ sounding=$(python3 -c "import array,sys; a=array.array('h'); a.frombytes(open(sy
 ((${sounding:-0} > 4800)) && pass "sound: the race's hoof beats played ($((sounding / 48)) ms of sound)" ||
   fail "sound: ${sounding:-no} samples of sound"
 start_shell 80 25
-run_env="SDL_AUDIODRIVER=none" run_game
+# No sound device: ALSA with a configuration that names no device, which ALSA itself complains of
+# on standard error unless it is kept quiet; the program's one line is all there is.
+run_env="SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null" run_game
 wait_for "Premi un tasto per iniziare." && keys Space
 wait_for "per giocare" && keys Escape
 wait_for game-over
-grep -q "no sound device: the terminal's bell rings for beeps, and tunes are silent" "$work/err" &&
+[[ $(cat "$work/err") == "zelto-race: no sound device: the terminal's bell rings for beeps, and tunes are silent" ]] &&
   pass "no sound device: $(head -1 "$work/err")" || fail "no sound device: $(cat "$work/err")"
 
 # The tmux session killed: the program ends by itself.

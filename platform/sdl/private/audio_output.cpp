@@ -1,5 +1,7 @@
 #include "platform/sdl/private/audio_output.h"
 
+#include "platform/sdl/private/alsa_messages.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 namespace platform::sdl {
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int volume, bool quiet) {
+  silenceAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (!quiet) std::fprintf(stderr, "zelto-race: no audio (%s); playing silently\n", SDL_GetError());
     return nullptr;
