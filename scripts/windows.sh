@@ -100,6 +100,11 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt
 export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d TMPDIR=$root/build
 wineboot </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
+# Wine's desktop process is started by the first program that makes a window (every program does:
+# a hidden one takes the session's end), and it keeps that program's output pipes: two tests that
+# started it at once left two desktops holding ctest's pipes, and ctest waited on them for ever.
+# Started here, with none of our pipes, it serves every program to the end.
+wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 trap 'wineserver -k 2>/dev/null || true' EXIT  # and nothing of Wine's is left running
 
 cmake --preset windows >/dev/null

@@ -211,9 +211,13 @@ sounding=$(python3 -c "import array,sys; a=array.array('h'); a.frombytes(open(sy
 start_shell 80 25
 # No sound device: ALSA with a configuration that names no device, which ALSA itself complains of
 # on standard error unless it is kept quiet; the program's one line is all there is.
+# The speaker is looked for while the game plays, and its line comes once the look has ended
+# (some 150 ms with ALSA): the game ends only after that.
 run_env="SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null" run_game
 wait_for "Premi un tasto per iniziare." && keys Space
-wait_for "per giocare" && keys Escape
+wait_for "per giocare"
+for i in $(seq 200); do [[ -s $work/err ]] && break; sleep 0.05; done
+keys Escape
 wait_for game-over
 [[ $(cat "$work/err") == "zelto-race: no sound device: the terminal's bell rings for beeps, and tunes are silent" ]] &&
   pass "no sound device: $(head -1 "$work/err")" || fail "no sound device: $(cat "$work/err")"
