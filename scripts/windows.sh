@@ -119,7 +119,10 @@ cmake --install build/windows --prefix "$stage" --strip >/dev/null
 if ((test)); then
   ctest --preset windows >&2
   # The session's end reaches the program through a hidden window, which Wine makes only on a
-  # display: its test, which skips without one under ctest, runs again in an X server of its own.
+  # display: its test, which skips without one under ctest, runs again in an X server of its own,
+  # with Wine started again there (the desktop above has no display).
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   display_file=build/windows/xvfb.display
   : >"$display_file"
   Xvfb -displayfd 3 -nolisten tcp 3>"$display_file" 2>/dev/null &
