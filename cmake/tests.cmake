@@ -62,8 +62,14 @@ if(ZR_HAS_TERMINAL)
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
     target_link_libraries(${test_name} PRIVATE test_support terminal_backend PkgConfig::VTERM GTest::gtest_main)
+    # The kitty test replays a race in real time and reads all it writes as it comes: held to the
+    # wall clock, it is among the real-time tests, which the sanitizer build leaves out.
+    set(clock_label "")
+    if(test_name STREQUAL "terminal_kitty_test")
+      set(clock_label realtime)
+    endif()
     gtest_discover_tests(${test_name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT_MODIFICATION "ZR_BINARY=set:$<TARGET_FILE:zelto-race>")
+      PROPERTIES ENVIRONMENT_MODIFICATION "ZR_BINARY=set:$<TARGET_FILE:zelto-race>" LABELS "${clock_label}")
   endforeach()
   file(GLOB ZR_TERMINAL_SCRIPTS CONFIGURE_DEPENDS tests/terminal/*.sh)
   foreach(script ${ZR_TERMINAL_SCRIPTS})
