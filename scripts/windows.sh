@@ -101,9 +101,9 @@ export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuild
 wineboot </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 # Wine's desktop process is started by the first program that makes a window (every program does:
-# a hidden one takes the session's end), and it keeps that program's output pipes: two tests that
-# started it at once left two desktops holding ctest's pipes, and ctest waited on them for ever.
-# Started here, with none of our pipes, it serves every program to the end.
+# a hidden one takes the session's end), and it keeps that program's output: started here, with
+# none of our pipes, it serves the programs to the end (and cmake/wine_run.sh passes each test's
+# output on through files, for whatever Wine starts all the same).
 wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 trap 'wineserver -k 2>/dev/null || true' EXIT  # and nothing of Wine's is left running
 
