@@ -45,7 +45,7 @@ target_link_libraries(tone_stream_test PRIVATE realtime_shared)
 if(WIN32)
   add_executable(stop_requests_test tests/windows/stop_requests_test.cpp)
   target_link_libraries(stop_requests_test PRIVATE test_support GTest::gtest_main)
-  gtest_discover_tests(stop_requests_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(stop_requests_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES RUN_SERIAL ON)
 endif()
 # The font converter's own test runs it where it was built; a cross build's runs on the build machine.
 if(CMAKE_CROSSCOMPILING)

@@ -47,7 +47,9 @@ bool askedToStop(int wanted, std::shared_ptr<Answer> answer, Call call) {
     changed.notify_all();
   }).detach();  // one that never answers stays held until the test program ends
   std::unique_lock lock(mutex);
-  return changed.wait_for(lock, 5s, [&] { return stops >= wanted; });
+  // Generous: under Wine beside other tests a new thread can take seconds to run; a handler that
+  // never asks fails all the same.
+  return changed.wait_for(lock, 30s, [&] { return stops >= wanted; });
 }
 
 // Whether `answer` comes within `limit` (it may have come already).
@@ -82,7 +84,7 @@ TEST(StopRequests, EveryConsoleEventAsksTheProgramToEnd) {
     auto answer = std::make_shared<Answer>();
     ASSERT_TRUE(askedToStop(++wanted, answer, [event = c.event] { return system::onConsoleEvent(event); }));
     if (c.answers) {
-      ASSERT_TRUE(answered(answer, 5s));
+      ASSERT_TRUE(answered(answer, 30s));
       EXPECT_EQ(answer->value, TRUE) << "handled: the system's default handler would end the process";
     } else {
       EXPECT_FALSE(answered(answer, 300ms)) << "answered: Windows would end the process before the program ends";
