@@ -100,11 +100,9 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt
 export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d TMPDIR=$root/build
 wineboot </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
-# Wine's desktop process is started by the first program that makes a window (every program does:
-# a hidden one takes the session's end), and it keeps that program's output: started here, with
-# none of our pipes, it serves the programs to the end (and cmake/wine_run.sh passes each test's
-# output on through files, for whatever Wine starts all the same).
-wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+# What Wine starts on the way (its desktop, once a program makes a window: every program does, a
+# hidden one takes the session's end) keeps that program's output open: cmake/wine_run.sh, the
+# build's emulator, passes each program's output on through files.
 trap 'wineserver -k 2>/dev/null || true' EXIT  # and nothing of Wine's is left running
 
 cmake --preset windows >/dev/null
@@ -120,7 +118,7 @@ if ((test)); then
   ctest --preset windows >&2
   # The session's end reaches the program through a hidden window, which Wine makes only on a
   # display: its test, which skips without one under ctest, runs again in an X server of its own,
-  # with Wine started again there (the desktop above has no display).
+  # with Wine started again there (a desktop the suite left has no display).
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   display_file=build/windows/xvfb.display
